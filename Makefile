@@ -1,0 +1,42 @@
+# Front door: `make test` is what CI runs; `make demo` shows the plug-in inside the stand-in host.
+SHELL := /bin/bash
+JOBS  ?= $(shell nproc)
+
+.PHONY: all setup build linux windows dll test demo format format-check clean
+
+all: build
+
+setup:
+	@bash scripts/setup
+
+linux:
+	@cmake --preset linux32 -DPQ_WERROR=ON >/dev/null
+	@cmake --build --preset linux32 -j $(JOBS)
+
+windows:
+	@cmake --preset windows -DPQ_WERROR=ON >/dev/null
+	@cmake --build --preset windows -j $(JOBS)
+
+dll: windows
+	@mkdir -p dist
+	@cp build-win/plugin/PQConsole.dll dist/PQConsole.dll
+	@echo "dist/PQConsole.dll"
+
+build: linux dll
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	@bad=$$(git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep -o '^[^:]*:[0-9]*' | cut -d: -f1 | sort -u); \
+	if [ -n "$$bad" ]; then echo "Not formatted (run 'make format'):"; echo "$$bad"; exit 1; fi
+
+test: setup format-check build
+	@bash scripts/check-dll dist/PQConsole.dll
+	@cd build && ctest --output-on-failure -j $(JOBS)
+
+demo: setup build
+	@scripts/run32 build/sim/pqsim --game-dir sim/gamedir --script sim/demo.pqs
+
+clean:
+	rm -rf build build-win dist

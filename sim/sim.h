@@ -1,0 +1,166 @@
+// The stand-in host: one i386 process that owns the host's address range and plays the game's part.
+// Tests and pqsim drive it through this interface; it shares no code or tables with the plug-in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// ---- Host image -------------------------------------------------------------------------------
+
+constexpr uint32_t kRangeBegin = 0x400000; // first byte of the host range we own
+constexpr uint32_t kRangeEnd = 0xA20000;   // one past the last byte
+constexpr uint32_t kProbeAddress = 0x6339D0;
+constexpr uint32_t kUnknownProbe = 0x13572468; // build 0: a probe word that matches no build
+
+// The three interception points, in the plug-in's table order.
+enum Site { kFrameSite = 0, kKeySite = 1, kStartSite = 2 };
+constexpr uint32_t kSiteReference[3] = {0x4A64E4, 0x602528, 0x4A4F28};
+
+// The stand-in's own copy of the translation rules (build 0 = unknown: identity).
+uint32_t Translate(int build, uint32_t reference);
+
+// (Re)builds the whole host for a build (0..6): maps the range on first use, clears it, writes the
+// probe word, the site routines, the 49 function stubs and the variables at the build's
+// addresses, resets every record, log and setting below, and gives pages their protection.
+// gameDir is the game folder the file routines read from. Returns false with a reason on failure.
+bool Boot(int build, const std::string& gameDir, std::string* error = nullptr);
+int CurrentBuild();
+
+// ---- Plug-in ------------------------------------------------------------------------------------
+
+// Loads the plug-in library the way the game's loader would (dlopen; static initialisers run).
+bool LoadPlugin(const std::string& path, std::string* error = nullptr);
+// Puts the three sites back as the host had them, then unloads the plug-in.
+void UnloadPlugin();
+void* PluginSymbol(const char* name); // dlsym in the loaded plug-in, or null
+// Name of the plug-in symbol at an address ("ConsoleFrameHook"), or "" when none.
+std::string SymbolAt(uint32_t address);
+
+// ---- Driving the host ---------------------------------------------------------------------------
+
+// Each passes the host code that holds the site's CALL, exactly as the game would.
+uint32_t PassKey(int32_t keyCode); // one key event with a key record holding the code
+uint32_t PassFrame();              // one frame; the lines drawn in it become LastFrameLines()
+uint32_t PassGameStart();          // the game start-up call
+
+// Site inspection: the CALL target now at a site, and the target the host had before loading.
+uint32_t SiteAddress(Site site);
+uint32_t SiteTarget(Site site);
+uint32_t HostSiteTarget(Site site);
+uint8_t ByteAt(uint32_t address);
+void PokeByte(uint32_t address, uint8_t value); // test helper: write a host byte behind protection
+
+// Counts of what reached the host's own targets (the routines the hooks chain to).
+struct PassCounts {
+    int frames = 0, keys = 0, starts = 0;
+    int32_t lastKeyCode = 0;
+};
+PassCounts HostTargetsReached();
+
+// ---- VirtualProtect ----------------------------------------------------------------------------
+
+constexpr uint32_t kPageReadWrite = 0x04;
+constexpr uint32_t kPageExecuteRead = 0x20;
+constexpr uint32_t kPageExecuteReadWrite = 0x40;
+
+struct ProtectCall {
+    uint32_t address, size, newProtection, oldProtection;
+    bool succeeded;
+};
+std::vector<ProtectCall> ProtectLog();
+void RefuseProtect(bool refuse);          // every later VirtualProtect fails (returns 0)
+uint32_t PageProtection(uint32_t address); // Windows protection constant of that page
+
+// ---- Call log -----------------------------------------------------------------------------------
+
+// Every host function the plug-in called, in order: "Name(arg, arg, ...)". Texts are quoted and
+// decoded, floats printed with %g, pointers in hex; e.g. ShowMessageBox("Input accepted", 1, 0).
+std::vector<std::string> CallLog();
+std::vector<std::string> CallsNamed(const std::string& name); // only that function's entries
+void ClearCallLog();
+
+// ---- Screen and text ----------------------------------------------------------------------------
+
+struct DrawnLine {
+    float x, y, scaleX, scaleY;
+    uint8_t colour[4], secondColour[4];
+    std::string text; // decoded from 16-bit units, one byte per unit
+};
+std::vector<DrawnLine> LastFrameLines();
+void SetScreen(int width, int height); // the display record's width and height
+void SetClock(uint32_t milliseconds);  // the host's millisecond clock
+uint16_t PadWord();                    // the 16-bit word at +0xF0 of the pad record
+void SetPadWord(uint16_t value);
+std::vector<std::string> Messages(); // ShowMessageBox texts, in order
+struct TimedText {
+    std::string text;
+    int32_t milliseconds;
+};
+std::vector<TimedText> TimedTexts(); // ShowTimedText texts, in order
+
+// ---- World -------------------------------------------------------------------------------------
+
+struct World {
+    int hour, minute;   // ClockHours, ClockMinutes (unsigned 8-bit in the host)
+    float timeScale;    // TimeScale
+    int forcedWeather;  // ForcedWeather (signed 16-bit)
+    int32_t area;       // CurrentArea
+    int32_t maxWanted;  // MaximumWantedLevel
+    uint8_t missionFlag; // MissionFlag
+};
+World GetWorld();
+void SetWorld(const World& world);
+
+constexpr int kMissionCount = 128; // entries of the host's mission offsets table
+struct StartedScript {
+    int32_t address;         // what StartScript was given
+    std::string bufferStart; // the first 16 bytes of the mission buffer at that moment, printable
+    uint8_t flag7A, flag85;  // the script record's bytes at 0x7A and 0x85 after the command
+};
+std::vector<StartedScript> Scripts();
+
+// ---- Player and vehicle -------------------------------------------------------------------------
+
+struct Weapon {
+    int32_t type, ammo;
+};
+struct Player {
+    bool present;
+    float x, y, z, health, armour, mass, heading;
+    int32_t wantedLevel, maxWantedLevel;
+    std::vector<Weapon> weapons;
+};
+Player GetPlayer();
+void SetPlayerPresent(bool present);
+void SetPlayerPosition(float x, float y, float z);
+void SetPlayerHeading(float radians);
+void SetPlayerField(const std::string& field, double value); // "health", "armour", "mass", ...
+
+struct Vehicle {
+    bool present;
+    int32_t model, kind;
+    float x, y, z, health, mass, heading, defaultMass, baseHeight;
+    int32_t lock;
+    uint8_t byte50, byte1FB; // the record bytes at 0x50 and 0x1FB
+};
+Vehicle GetVehicle();                                          // the player's vehicle
+void SetVehiclePresent(bool present);                          // put the player in a car, or out
+void SetVehicleField(const std::string& field, double value); // "x", "health", "lock", ...
+
+// Terrain: FindGroundHeight and FindGroundHeightBelow answer GroundHeight(x, y) + the offset
+// (0 unless set), so tests can compute the expected z.
+float GroundHeight(float x, float y);
+void SetGroundBelowOffset(float offset); // shifts only FindGroundHeightBelow's answer
+std::vector<std::pair<float, float>> AreasLoaded(); // the points passed to LoadAreaAt
+
+// ---- Models, vehicles created, weapons ----------------------------------------------------------
+
+std::vector<int32_t> ModelsLoaded(); // models requested, loaded and not released
+void FailAllocations(bool fail);     // HostAllocate returns null while set
+std::vector<Vehicle> Created();      // vehicles handed to AddToWorld, in order
+int VehicleKindOf(int32_t model);    // the stand-in's own rule: 1, 2, 3, or 0 for none
+
+} // namespace sim
