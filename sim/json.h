@@ -1,0 +1,44 @@
+// A small JSON writer for pqsim's report: objects, arrays, escaped strings and fixed-point numbers.
+// It only writes; the output is one line with no spaces, the same bytes for the same calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pqsim {
+
+// Quotes a byte string for JSON. Bytes 0x80..0xFF are taken as Latin-1 characters and written as
+// \u00XX, so any byte string gives valid JSON text.
+std::string JsonQuote(const std::string& text);
+
+// A number with exactly three decimals ("%.3f"); NaN and infinities become null.
+std::string JsonFixed(double value);
+
+// "0x4a64e4": lower-case hex without padding.
+std::string HexText(uint32_t value);
+
+class JsonWriter {
+  public:
+    void BeginObject();
+    void EndObject();
+    void BeginArray();
+    void EndArray();
+    void Key(const std::string& name); // the next value is this member's
+    void String(const std::string& text);
+    void Fixed(double value);
+    void Int(int64_t value);
+    void Bool(bool value);
+    void Null();
+    const std::string& Text() const { return text_; }
+
+  private:
+    void BeforeValue();
+    void Open(char bracket);
+    void Close(char bracket);
+    std::string text_;
+    std::vector<bool> empty_; // per open container: nothing written in it yet
+    bool afterKey_ = false;
+};
+
+} // namespace pqsim

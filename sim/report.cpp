@@ -1,0 +1,304 @@
+// pqsim's end-of-session report: the stand-in host's state as one JSON line or as readable text.
+// The field names here are the ones docs/simulator.md lists.
+#include "report.h"
+
+#include "json.h"
+#include "sim.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace pqsim {
+
+namespace {
+
+const char* const kSiteNames[3] = {"frame", "key", "start"};
+
+// ---- JSON --------------------------------------------------------------------------------------
+
+void WriteSites(JsonWriter* out) {
+    out->Key("sites");
+    out->BeginArray();
+    for (int i = 0; i < 3; ++i) {
+        sim::Site site = static_cast<sim::Site>(i);
+        uint32_t target = sim::SiteTarget(site);
+        out->BeginObject();
+        out->Key("name");
+        out->String(kSiteNames[i]);
+        out->Key("address");
+        out->String(HexText(sim::SiteAddress(site)));
+        out->Key("target");
+        out->String(HexText(target));
+        out->Key("symbol");
+        out->String(sim::SymbolAt(target));
+        out->Key("hostTarget");
+        out->String(HexText(sim::HostSiteTarget(site)));
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
+void WriteScreen(JsonWriter* out) {
+    out->Key("screen");
+    out->BeginArray();
+    for (const sim::DrawnLine& line : sim::LastFrameLines()) {
+        out->BeginObject();
+        out->Key("x");
+        out->Fixed(line.x);
+        out->Key("y");
+        out->Fixed(line.y);
+        out->Key("text");
+        out->String(line.text);
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
+void WriteTexts(JsonWriter* out) {
+    out->Key("messages");
+    out->BeginArray();
+    for (const std::string& text : sim::Messages()) {
+        out->String(text);
+    }
+    out->EndArray();
+    out->Key("timed");
+    out->BeginArray();
+    for (const sim::TimedText& timed : sim::TimedTexts()) {
+        out->BeginObject();
+        out->Key("text");
+        out->String(timed.text);
+        out->Key("milliseconds");
+        out->Int(timed.milliseconds);
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
+void WriteScripts(JsonWriter* out) {
+    out->Key("scripts");
+    out->BeginArray();
+    for (const sim::StartedScript& script : sim::Scripts()) {
+        out->BeginObject();
+        out->Key("address");
+        out->Int(script.address);
+        out->Key("bufferStart");
+        out->String(script.bufferStart);
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
+void WriteWorld(JsonWriter* out) {
+    sim::World world = sim::GetWorld();
+    out->Key("world");
+    out->BeginObject();
+    out->Key("hour");
+    out->Int(world.hour);
+    out->Key("minute");
+    out->Int(world.minute);
+    out->Key("timeScale");
+    out->Fixed(world.timeScale);
+    out->Key("forcedWeather");
+    out->Int(world.forcedWeather);
+    out->Key("area");
+    out->Int(world.area);
+    WriteScripts(out);
+    out->EndObject();
+}
+
+void WriteNamedFloats(JsonWriter* out, const char* const* names, const float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        out->Key(names[i]);
+        out->Fixed(values[i]);
+    }
+}
+
+void WriteWeapons(JsonWriter* out, const std::vector<sim::Weapon>& weapons) {
+    out->Key("weapons");
+    out->BeginArray();
+    for (const sim::Weapon& weapon : weapons) {
+        out->BeginObject();
+        out->Key("type");
+        out->Int(weapon.type);
+        out->Key("ammo");
+        out->Int(weapon.ammo);
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
+void WritePlayer(JsonWriter* out) {
+    static const char* const kNames[] = {"x", "y", "z", "health", "armour", "mass", "heading"};
+    sim::Player player = sim::GetPlayer();
+    const float values[] = {player.x,      player.y,    player.z,      player.health,
+                            player.armour, player.mass, player.heading};
+    out->Key("player");
+    out->BeginObject();
+    out->Key("present");
+    out->Bool(player.present);
+    WriteNamedFloats(out, kNames, values, 7);
+    out->Key("wantedLevel");
+    out->Int(player.wantedLevel);
+    out->Key("maxWantedLevel");
+    out->Int(player.maxWantedLevel);
+    WriteWeapons(out, player.weapons);
+    out->EndObject();
+}
+
+void WriteVehicleFields(JsonWriter* out, const sim::Vehicle& vehicle) {
+    static const char* const kNames[] = {"x", "y", "z", "health", "mass"};
+    const float values[] = {vehicle.x, vehicle.y, vehicle.z, vehicle.health, vehicle.mass};
+    WriteNamedFloats(out, kNames, values, 5);
+    out->Key("lock");
+    out->Int(vehicle.lock);
+    out->Key("heading");
+    out->Fixed(vehicle.heading);
+}
+
+void WriteVehicle(JsonWriter* out) {
+    sim::Vehicle vehicle = sim::GetVehicle();
+    out->Key("vehicle");
+    if (!vehicle.present) {
+        out->Null();
+        return;
+    }
+    out->BeginObject();
+    WriteVehicleFields(out, vehicle);
+    out->EndObject();
+}
+
+void WriteCreated(JsonWriter* out) {
+    out->Key("created");
+    out->BeginArray();
+    for (const sim::Vehicle& vehicle : sim::Created()) {
+        static const char* const kNames[] = {"x", "y", "z", "heading"};
+        const float values[] = {vehicle.x, vehicle.y, vehicle.z, vehicle.heading};
+        out->BeginObject();
+        out->Key("model");
+        out->Int(vehicle.model);
+        out->Key("kind");
+        out->Int(vehicle.kind);
+        WriteNamedFloats(out, kNames, values, 4);
+        out->Key("lock");
+        out->Int(vehicle.lock);
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
+void WritePasses(JsonWriter* out) {
+    sim::PassCounts passes = sim::HostTargetsReached();
+    out->Key("passes");
+    out->BeginObject();
+    out->Key("frames");
+    out->Int(passes.frames);
+    out->Key("keys");
+    out->Int(passes.keys);
+    out->Key("starts");
+    out->Int(passes.starts);
+    out->EndObject();
+}
+
+// ---- Text --------------------------------------------------------------------------------------
+
+std::string Format(const char* format, double value) {
+    char text[64];
+    int length = std::snprintf(text, sizeof text, format, value);
+    return length < 0 ? std::string() : std::string(text);
+}
+
+// Drawn and shown texts as plain terminal text: bytes outside printable ASCII become \xNN.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned>(byte));
+            out += code;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string SiteLine(int index) {
+    sim::Site site = static_cast<sim::Site>(index);
+    uint32_t target = sim::SiteTarget(site);
+    std::string symbol = sim::SymbolAt(target);
+    std::string name = kSiteNames[index];
+    name.resize(6, ' ');
+    return "  " + name + HexText(sim::SiteAddress(site)) + " -> " +
+           (symbol.empty() ? HexText(target) : symbol) + " (host target " +
+           HexText(sim::HostSiteTarget(site)) + ")\n";
+}
+
+std::string ConsoleLines() {
+    std::vector<sim::DrawnLine> lines = sim::LastFrameLines();
+    if (lines.empty()) {
+        return "console: closed (nothing drawn in the last frame)\n";
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const sim::DrawnLine& a, const sim::DrawnLine& b) { return a.y < b.y; });
+    std::string text = "console (last frame, top to bottom):\n";
+    for (const sim::DrawnLine& line : lines) {
+        text += "  y=" + Format("%.1f", line.y) + " | " + Printable(line.text) + "\n";
+    }
+    return text;
+}
+
+std::string MessageLines() {
+    std::vector<std::string> messages = sim::Messages();
+    std::string text = "messages (" + std::to_string(messages.size()) + "):\n";
+    for (const std::string& message : messages) {
+        text += "  " + Printable(message) + "\n";
+    }
+    return text;
+}
+
+std::string TimedLines() {
+    std::vector<sim::TimedText> timed = sim::TimedTexts();
+    std::string text = "timed texts (" + std::to_string(timed.size()) + "):\n";
+    for (const sim::TimedText& entry : timed) {
+        text +=
+            "  " + Printable(entry.text) + "  [" + std::to_string(entry.milliseconds) + " ms]\n";
+    }
+    return text;
+}
+
+std::string PassLine() {
+    sim::PassCounts passes = sim::HostTargetsReached();
+    return "host targets reached: " + std::to_string(passes.frames) + " frames, " +
+           std::to_string(passes.keys) + " keys, " + std::to_string(passes.starts) + " starts\n";
+}
+
+} // namespace
+
+std::string JsonReport() {
+    JsonWriter out;
+    out.BeginObject();
+    out.Key("build");
+    out.Int(sim::CurrentBuild());
+    WriteSites(&out);
+    WriteScreen(&out);
+    WriteTexts(&out);
+    WriteWorld(&out);
+    WritePlayer(&out);
+    WriteVehicle(&out);
+    WriteCreated(&out);
+    WritePasses(&out);
+    out.EndObject();
+    return out.Text();
+}
+
+std::string ReadableReport() {
+    std::string text = "build " + std::to_string(sim::CurrentBuild()) + ", sites:\n";
+    for (int i = 0; i < 3; ++i) {
+        text += SiteLine(i);
+    }
+    return text + ConsoleLines() + MessageLines() + TimedLines() + PassLine();
+}
+
+} // namespace pqsim

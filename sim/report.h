@@ -1,0 +1,12 @@
+// pqsim's end-of-session report: the stand-in host's state as one JSON line or as readable text.
+// Both read the host only through sim.h and change nothing.
+#pragma once
+
+#include <string>
+
+namespace pqsim {
+
+std::string JsonReport();     // one JSON object, no line end
+std::string ReadableReport(); // several lines, each ending with '\n'
+
+} // namespace pqsim

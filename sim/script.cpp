@@ -1,0 +1,453 @@
+// pqsim's step language: the table of steps and `set` fields, the line parser, and the runners
+// that drive the stand-in host through sim.h.
+#include "script.h"
+
+#include "sim.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace pqsim {
+
+using Words = std::vector<std::string>;
+
+struct StepKind {
+    const char* name;
+    // Checks the words after the step name (and the raw rest of the line) and fills the step.
+    bool (*parse)(const Words& args, const std::string& rest, Step* step, std::string* error);
+    void (*run)(const Step& step);
+};
+
+enum class ValueKind { kFlag, kInt, kFloat };
+
+struct SetField {
+    const char* name;
+    ValueKind kind;
+    void (*apply)(double value);
+};
+
+namespace {
+
+constexpr int64_t kMaxFrames =
+    1000000; // one step's frame count; keeps a typo from running for hours
+constexpr int32_t kEnterKey = 1039;
+constexpr int32_t kBackQuoteKey = 96;
+constexpr int32_t kRecallBackKey = 1019;
+constexpr int32_t kRecallForwardKey = 1020;
+constexpr int32_t kDeleteKey = 1042;
+
+// ---- Words and numbers -----------------------------------------------------------------------
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+Words SplitWords(const std::string& line) {
+    Words words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
+        size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+bool ParseInteger(const std::string& word, int64_t low, int64_t high, int64_t* out) {
+    if (word.empty() || IsBlank(word[0])) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    long long value = std::strtoll(word.c_str(), &end, 10);
+    if (errno != 0 || end != word.c_str() + word.size() || value < low || value > high) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+bool ParseReal(const std::string& word, double* out) {
+    if (word.empty() || IsBlank(word[0])) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    double value = std::strtod(word.c_str(), &end);
+    if (errno != 0 || end != word.c_str() + word.size() || !std::isfinite(value)) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+std::string BadNumber(const std::string& word, const char* what) {
+    return "bad number '" + word + "' (" + what + ")";
+}
+
+// ---- Parsers -----------------------------------------------------------------------------------
+
+bool ParseNothing(const Words& args, const std::string&, Step*, std::string* error) {
+    if (!args.empty()) {
+        *error = "takes no arguments";
+        return false;
+    }
+    return true;
+}
+
+bool ParseFrameCount(const Words& args, const std::string&, Step* step, std::string* error) {
+    if (args.size() > 1) {
+        *error = "takes at most one number: frame [N]";
+        return false;
+    }
+    int64_t count = 1;
+    if (args.size() == 1 && !ParseInteger(args[0], 0, kMaxFrames, &count)) {
+        *error = BadNumber(args[0], "a frame count from 0 to 1000000");
+        return false;
+    }
+    step->numbers = {count};
+    return true;
+}
+
+bool ParseOneInteger(const Words& args, int64_t low, int64_t high, const char* what, Step* step,
+                     std::string* error) {
+    if (args.size() != 1) {
+        *error = std::string("takes one number: ") + what;
+        return false;
+    }
+    int64_t value = 0;
+    if (!ParseInteger(args[0], low, high, &value)) {
+        *error = BadNumber(args[0], what);
+        return false;
+    }
+    step->numbers = {value};
+    return true;
+}
+
+bool ParseKeyCode(const Words& args, const std::string&, Step* step, std::string* error) {
+    return ParseOneInteger(args, INT32_MIN, INT32_MAX, "a 32-bit key code", step, error);
+}
+
+bool ParseClock(const Words& args, const std::string&, Step* step, std::string* error) {
+    return ParseOneInteger(args, 0, UINT32_MAX, "milliseconds from 0 to 4294967295", step, error);
+}
+
+bool ParseScreen(const Words& args, const std::string&, Step* step, std::string* error) {
+    if (args.size() != 2) {
+        *error = "takes two numbers: screen WIDTH HEIGHT";
+        return false;
+    }
+    step->numbers.clear();
+    for (const std::string& word : args) {
+        int64_t value = 0;
+        if (!ParseInteger(word, INT32_MIN, INT32_MAX, &value)) {
+            *error = BadNumber(word, "a 32-bit screen size");
+            return false;
+        }
+        step->numbers.push_back(value);
+    }
+    return true;
+}
+
+bool ParseText(const Words&, const std::string& rest, Step* step, std::string*) {
+    step->text = rest;
+    return true;
+}
+
+bool ParseSet(const Words& args, const std::string&, Step* step, std::string* error);
+
+// ---- Runners -----------------------------------------------------------------------------------
+
+void KeyThenFrame(int32_t code) {
+    sim::PassKey(code);
+    sim::PassFrame();
+}
+
+void RunFrame(const Step& step) {
+    for (int64_t i = 0; i < step.numbers[0]; ++i) {
+        sim::PassFrame();
+    }
+}
+
+void RunKey(const Step& step) {
+    sim::PassKey(static_cast<int32_t>(step.numbers[0]));
+}
+void RunStart(const Step&) {
+    sim::PassGameStart();
+}
+void RunClock(const Step& step) {
+    sim::SetClock(static_cast<uint32_t>(step.numbers[0]));
+}
+
+void RunScreen(const Step& step) {
+    sim::SetScreen(static_cast<int>(step.numbers[0]), static_cast<int>(step.numbers[1]));
+}
+
+void RunType(const Step& step) {
+    for (char c : step.text) {
+        KeyThenFrame(static_cast<unsigned char>(c));
+    }
+}
+
+void RunEnter(const Step&) {
+    KeyThenFrame(kEnterKey);
+}
+void RunToggle(const Step&) {
+    KeyThenFrame(kBackQuoteKey);
+}
+void RunUp(const Step&) {
+    KeyThenFrame(kRecallBackKey);
+}
+void RunDown(const Step&) {
+    KeyThenFrame(kRecallForwardKey);
+}
+void RunBackspace(const Step&) {
+    KeyThenFrame(kDeleteKey);
+}
+
+// An open console draws its lines every frame; no lines in the last frame means it is closed.
+void RunSay(const Step& step) {
+    if (sim::LastFrameLines().empty()) {
+        RunToggle(step);
+    }
+    RunType(step);
+    RunEnter(step);
+}
+
+void RunSet(const Step& step) {
+    step.field->apply(step.value);
+}
+
+const StepKind kSteps[] = {
+    {"frame", ParseFrameCount, RunFrame},
+    {"key", ParseKeyCode, RunKey},
+    {"start", ParseNothing, RunStart},
+    {"clock", ParseClock, RunClock},
+    {"type", ParseText, RunType},
+    {"enter", ParseNothing, RunEnter},
+    {"toggle", ParseNothing, RunToggle},
+    {"say", ParseText, RunSay},
+    {"screen", ParseScreen, RunScreen},
+    {"set", ParseSet, RunSet},
+    {"up", ParseNothing, RunUp},
+    {"down", ParseNothing, RunDown},
+    {"backspace", ParseNothing, RunBackspace},
+};
+
+// ---- `set` fields ------------------------------------------------------------------------------
+
+void SetPlayerAxis(int axis, double value) {
+    sim::Player player = sim::GetPlayer();
+    float position[3] = {player.x, player.y, player.z};
+    position[axis] = static_cast<float>(value);
+    sim::SetPlayerPosition(position[0], position[1], position[2]);
+}
+
+void ChangeWorld(void (*change)(sim::World*, double), double value) {
+    sim::World world = sim::GetWorld();
+    change(&world, value);
+    sim::SetWorld(world);
+}
+
+const SetField kFields[] = {
+    {"player.present", ValueKind::kFlag, [](double v) { sim::SetPlayerPresent(v != 0); }},
+    {"player.x", ValueKind::kFloat, [](double v) { SetPlayerAxis(0, v); }},
+    {"player.y", ValueKind::kFloat, [](double v) { SetPlayerAxis(1, v); }},
+    {"player.z", ValueKind::kFloat, [](double v) { SetPlayerAxis(2, v); }},
+    {"player.health", ValueKind::kFloat, [](double v) { sim::SetPlayerField("health", v); }},
+    {"player.armour", ValueKind::kFloat, [](double v) { sim::SetPlayerField("armour", v); }},
+    {"player.mass", ValueKind::kFloat, [](double v) { sim::SetPlayerField("mass", v); }},
+    {"player.heading", ValueKind::kFloat,
+     [](double v) { sim::SetPlayerHeading(static_cast<float>(v)); }},
+    {"vehicle.present", ValueKind::kFlag, [](double v) { sim::SetVehiclePresent(v != 0); }},
+    {"vehicle.x", ValueKind::kFloat, [](double v) { sim::SetVehicleField("x", v); }},
+    {"vehicle.y", ValueKind::kFloat, [](double v) { sim::SetVehicleField("y", v); }},
+    {"vehicle.z", ValueKind::kFloat, [](double v) { sim::SetVehicleField("z", v); }},
+    {"vehicle.health", ValueKind::kFloat, [](double v) { sim::SetVehicleField("health", v); }},
+    {"vehicle.mass", ValueKind::kFloat, [](double v) { sim::SetVehicleField("mass", v); }},
+    {"vehicle.lock", ValueKind::kInt, [](double v) { sim::SetVehicleField("lock", v); }},
+    {"vehicle.heading", ValueKind::kFloat, [](double v) { sim::SetVehicleField("heading", v); }},
+    {"world.hour", ValueKind::kInt,
+     [](double v) { ChangeWorld([](sim::World* w, double x) { w->hour = int(x); }, v); }},
+    {"world.minute", ValueKind::kInt,
+     [](double v) { ChangeWorld([](sim::World* w, double x) { w->minute = int(x); }, v); }},
+    {"world.timescale", ValueKind::kFloat,
+     [](double v) { ChangeWorld([](sim::World* w, double x) { w->timeScale = float(x); }, v); }},
+    {"world.weather", ValueKind::kInt,
+     [](double v) { ChangeWorld([](sim::World* w, double x) { w->forcedWeather = int(x); }, v); }},
+    {"world.area", ValueKind::kInt,
+     [](double v) { ChangeWorld([](sim::World* w, double x) { w->area = int32_t(x); }, v); }},
+    {"ground.below", ValueKind::kFloat,
+     [](double v) { sim::SetGroundBelowOffset(static_cast<float>(v)); }},
+    {"alloc.fail", ValueKind::kFlag, [](double v) { sim::FailAllocations(v != 0); }},
+};
+
+const SetField* FindField(const std::string& name) {
+    for (const SetField& field : kFields) {
+        if (name == field.name) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+bool ParseFieldValue(const SetField& field, const std::string& word, double* value) {
+    int64_t whole = 0;
+    switch (field.kind) {
+    case ValueKind::kFlag:
+        if (!ParseInteger(word, 0, 1, &whole)) {
+            return false;
+        }
+        *value = static_cast<double>(whole);
+        return true;
+    case ValueKind::kInt:
+        if (!ParseInteger(word, INT32_MIN, INT32_MAX, &whole)) {
+            return false;
+        }
+        *value = static_cast<double>(whole);
+        return true;
+    case ValueKind::kFloat:
+        return ParseReal(word, value);
+    }
+    return false;
+}
+
+const char* ValueKindText(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::kFlag:
+        return "0 or 1";
+    case ValueKind::kInt:
+        return "a 32-bit whole number";
+    case ValueKind::kFloat:
+        return "a decimal number";
+    }
+    return "";
+}
+
+bool ParseSet(const Words& args, const std::string&, Step* step, std::string* error) {
+    if (args.size() != 2) {
+        *error = "takes a field and a value: set FIELD VALUE";
+        return false;
+    }
+    const SetField* field = FindField(args[0]);
+    if (field == nullptr) {
+        *error = "unknown field '" + args[0] + "'";
+        return false;
+    }
+    if (!ParseFieldValue(*field, args[1], &step->value)) {
+        *error = BadNumber(args[1], ValueKindText(field->kind));
+        return false;
+    }
+    step->field = field;
+    return true;
+}
+
+const StepKind* FindStep(const std::string& name) {
+    for (const StepKind& kind : kSteps) {
+        if (name == kind.name) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+// The text after the step name and one blank: what `type` and `say` type, blanks kept.
+std::string RestAfterName(const std::string& line, size_t nameEnd) {
+    if (nameEnd >= line.size()) {
+        return "";
+    }
+    return line.substr(nameEnd + 1);
+}
+
+std::string WithoutLineEnd(std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+} // namespace
+
+LineResult ParseLine(const std::string& rawLine, Step* step, std::string* error) {
+    std::string line = WithoutLineEnd(rawLine);
+    size_t nameStart = 0;
+    while (nameStart < line.size() && IsBlank(line[nameStart])) {
+        ++nameStart;
+    }
+    if (nameStart == line.size() || line[nameStart] == '#') {
+        return LineResult::kNothing;
+    }
+    size_t nameEnd = nameStart;
+    while (nameEnd < line.size() && !IsBlank(line[nameEnd])) {
+        ++nameEnd;
+    }
+    std::string name = line.substr(nameStart, nameEnd - nameStart);
+    const StepKind* kind = FindStep(name);
+    if (kind == nullptr) {
+        *error = "unknown step '" + name + "'";
+        return LineResult::kError;
+    }
+    *step = Step();
+    step->kind = kind;
+    Words args = SplitWords(line.substr(nameEnd));
+    if (!kind->parse(args, RestAfterName(line, nameEnd), step, error)) {
+        *error = name + ": " + *error;
+        return LineResult::kError;
+    }
+    return LineResult::kStep;
+}
+
+bool ParseScript(const std::string& text, const std::string& where, std::vector<Step>* steps,
+                 std::string* error) {
+    size_t start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        Step step;
+        std::string problem;
+        LineResult result = ParseLine(text.substr(start, end - start), &step, &problem);
+        if (result == LineResult::kError) {
+            *error = where + " " + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        if (result == LineResult::kStep) {
+            steps->push_back(step);
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+void RunStep(const Step& step) {
+    if (step.kind != nullptr) {
+        step.kind->run(step);
+    }
+}
+
+std::vector<std::string> StepNames() {
+    std::vector<std::string> names;
+    for (const StepKind& kind : kSteps) {
+        names.push_back(kind.name);
+    }
+    return names;
+}
+
+std::vector<std::string> SetFieldNames() {
+    std::vector<std::string> names;
+    for (const SetField& field : kFields) {
+        names.push_back(field.name);
+    }
+    return names;
+}
+
+} // namespace pqsim
