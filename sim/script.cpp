@@ -251,9 +251,10 @@ void SetPlayerAxis(int axis, double value) {
     sim::SetPlayerPosition(position[0], position[1], position[2]);
 }
 
-void ChangeWorld(void (*change)(sim::World*, double), double value) {
+// One field of the host's world, read, changed and written back.
+template <typename T, T sim::World::*member> void SetWorldField(double value) {
     sim::World world = sim::GetWorld();
-    change(&world, value);
+    world.*member = static_cast<T>(value);
     sim::SetWorld(world);
 }
 
@@ -275,16 +276,11 @@ const SetField kFields[] = {
     {"vehicle.mass", ValueKind::kFloat, [](double v) { sim::SetVehicleField("mass", v); }},
     {"vehicle.lock", ValueKind::kInt, [](double v) { sim::SetVehicleField("lock", v); }},
     {"vehicle.heading", ValueKind::kFloat, [](double v) { sim::SetVehicleField("heading", v); }},
-    {"world.hour", ValueKind::kInt,
-     [](double v) { ChangeWorld([](sim::World* w, double x) { w->hour = int(x); }, v); }},
-    {"world.minute", ValueKind::kInt,
-     [](double v) { ChangeWorld([](sim::World* w, double x) { w->minute = int(x); }, v); }},
-    {"world.timescale", ValueKind::kFloat,
-     [](double v) { ChangeWorld([](sim::World* w, double x) { w->timeScale = float(x); }, v); }},
-    {"world.weather", ValueKind::kInt,
-     [](double v) { ChangeWorld([](sim::World* w, double x) { w->forcedWeather = int(x); }, v); }},
-    {"world.area", ValueKind::kInt,
-     [](double v) { ChangeWorld([](sim::World* w, double x) { w->area = int32_t(x); }, v); }},
+    {"world.hour", ValueKind::kInt, SetWorldField<int, &sim::World::hour>},
+    {"world.minute", ValueKind::kInt, SetWorldField<int, &sim::World::minute>},
+    {"world.timescale", ValueKind::kFloat, SetWorldField<float, &sim::World::timeScale>},
+    {"world.weather", ValueKind::kInt, SetWorldField<int, &sim::World::forcedWeather>},
+    {"world.area", ValueKind::kInt, SetWorldField<int32_t, &sim::World::area>},
     {"ground.below", ValueKind::kFloat,
      [](double v) { sim::SetGroundBelowOffset(static_cast<float>(v)); }},
     {"alloc.fail", ValueKind::kFlag, [](double v) { sim::FailAllocations(v != 0); }},
