@@ -1,0 +1,50 @@
+// Draws the open console over the game picture with the host's text routines: the command line
+// with its cursor and the ten history lines above it, newest first.
+#include "console.h"
+#include "gates.h"
+#include "records.h"
+#include "text.h"
+
+namespace {
+
+char16_t DrawnLine[WideLineUnits];
+
+constexpr float InverseReferenceWidth = 0.0015625f;    // 1/640
+constexpr float InverseReferenceHeight = 0.002232143f; // 1/448
+constexpr float ScaleX = 0.4f;
+constexpr float ScaleY = 0.8f;
+constexpr float LineX = 50.0f;
+constexpr float CommandLineRise = 50.0f; // above the base line
+constexpr float HistoryRise = 70.0f;     // newest history line
+constexpr float HistoryStep = 20.0f;     // between history lines
+constexpr int TextOptionA = 1;
+constexpr int TextOptionB = 2;
+
+} // namespace
+
+void DrawConsole() {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const uint8_t black[4] = {0, 0, 0, 255};
+    const float width = static_cast<float>(ReadField<int32_t>(DisplayInfo(), DisplayWidth));
+    const float height = static_cast<float>(ReadField<int32_t>(DisplayInfo(), DisplayHeight));
+
+    ToWide(DrawnLine, CommandLine, WideLineUnits);
+    ResetTextState1();
+    ResetTextState2();
+    ResetTextState3();
+    ResetTextState4();
+    SetTextScale(width * InverseReferenceWidth * ScaleX, height * InverseReferenceHeight * ScaleY);
+    SetTextOptionA(TextOptionA);
+    SetTextColour(white);
+    SetTextOptionB(TextOptionB);
+    SetTextSecondColour(black);
+
+    // The width term in the base line is the host layout's own.
+    const float base = width * InverseReferenceHeight + height;
+    PrintTextAt(LineX, base - CommandLineRise, DrawnLine);
+    for (int k = 0; k < HistorySlots; ++k) {
+        const int slot = (HistoryWriteIndex - 1 - k + 2 * HistorySlots) % HistorySlots;
+        PrintTextAt(LineX, base - (HistoryRise + HistoryStep * static_cast<float>(k)),
+                    History[slot]);
+    }
+}
