@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -53,6 +54,11 @@ uint32_t HostSiteTarget(Site site);
 uint8_t ByteAt(uint32_t address);
 void PokeByte(uint32_t address, uint8_t value); // test helper: write a host byte behind protection
 
+// What the host's own targets return, so that a result can be seen to pass through unchanged.
+constexpr uint32_t kFrameTargetResult = 0xF4A3E001;
+constexpr uint32_t kKeyTargetResult = 0xF4A3E002;
+constexpr uint32_t kStartTargetResult = 0xF4A3E003;
+
 // Counts of what reached the host's own targets (the routines the hooks chain to).
 struct PassCounts {
     int frames = 0, keys = 0, starts = 0;
@@ -71,7 +77,7 @@ struct ProtectCall {
     bool succeeded;
 };
 std::vector<ProtectCall> ProtectLog();
-void RefuseProtect(bool refuse);          // every later VirtualProtect fails (returns 0)
+void RefuseProtect(bool refuse);           // every later VirtualProtect fails (returns 0)
 uint32_t PageProtection(uint32_t address); // Windows protection constant of that page
 
 // ---- Call log -----------------------------------------------------------------------------------
@@ -104,11 +110,11 @@ std::vector<TimedText> TimedTexts(); // ShowTimedText texts, in order
 // ---- World -------------------------------------------------------------------------------------
 
 struct World {
-    int hour, minute;   // ClockHours, ClockMinutes (unsigned 8-bit in the host)
-    float timeScale;    // TimeScale
-    int forcedWeather;  // ForcedWeather (signed 16-bit)
-    int32_t area;       // CurrentArea
-    int32_t maxWanted;  // MaximumWantedLevel
+    int hour, minute;    // ClockHours, ClockMinutes (unsigned 8-bit in the host)
+    float timeScale;     // TimeScale
+    int forcedWeather;   // ForcedWeather (signed 16-bit)
+    int32_t area;        // CurrentArea
+    int32_t maxWanted;   // MaximumWantedLevel
     uint8_t missionFlag; // MissionFlag
 };
 World GetWorld();
@@ -146,14 +152,14 @@ struct Vehicle {
     int32_t lock;
     uint8_t byte50, byte1FB; // the record bytes at 0x50 and 0x1FB
 };
-Vehicle GetVehicle();                                          // the player's vehicle
-void SetVehiclePresent(bool present);                          // put the player in a car, or out
+Vehicle GetVehicle();                                         // the player's vehicle
+void SetVehiclePresent(bool present);                         // put the player in a car, or out
 void SetVehicleField(const std::string& field, double value); // "x", "health", "lock", ...
 
 // Terrain: FindGroundHeight and FindGroundHeightBelow answer GroundHeight(x, y) + the offset
 // (0 unless set), so tests can compute the expected z.
 float GroundHeight(float x, float y);
-void SetGroundBelowOffset(float offset); // shifts only FindGroundHeightBelow's answer
+void SetGroundBelowOffset(float offset);            // shifts only FindGroundHeightBelow's answer
 std::vector<std::pair<float, float>> AreasLoaded(); // the points passed to LoadAreaAt
 
 // ---- Models, vehicles created, weapons ----------------------------------------------------------

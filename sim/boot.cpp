@@ -1,0 +1,67 @@
+// Builds the host for one build: the image (probe, site routines, stubs, variables), every
+// module's records and settings, and the pages' protection, in the order the game would have them.
+#include "call_log.h"
+#include "image.h"
+#include "layout.h"
+#include "records.h"
+#include "routines.h"
+
+namespace sim {
+namespace {
+
+// Probe word per build; build 0 gets one that matches no build.
+constexpr uint32_t kProbeWords[] = {
+    kUnknownProbe, 0xFFE8874C, 0x0000CC24, 0xFFE8885C, 0xFFE8875C, 0x0000DC24, 0x2710C781,
+};
+constexpr int kBuildCount = sizeof kProbeWords / sizeof kProbeWords[0];
+
+int currentBuild = 0;
+
+bool Fail(std::string* error, const std::string& reason) {
+    if (error)
+        *error = reason;
+    return false;
+}
+
+} // namespace
+
+bool Boot(int build, const std::string& gameDir, std::string* error) {
+    if (build < 0 || build >= kBuildCount)
+        return Fail(error, "no host build " + std::to_string(build) + " (builds are 0 to 6)");
+    if (!layout::Check(build, error))
+        return false;
+    // The sites are about to be rewritten, which would leave a loaded plug-in unreachable; the
+    // next LoadPlugin starts it afresh instead.
+    plugin::Close();
+    if (!image::Map(error))
+        return false;
+
+    currentBuild = build;
+    image::Clear();
+    image::Write<uint32_t>(kProbeAddress, kProbeWords[build]);
+    sites::Write(build);
+    layout::WriteStubs(build);
+
+    log::Reset();
+    records::Reset();
+    placement::Reset();
+    sites::Reset();
+    text::Reset(gameDir);
+    files::Reset(gameDir);
+    screen::Reset();
+    world::Reset();
+    player::Reset();
+    vehicles::Reset();
+    scripts::Reset();
+
+    image::Protect(kRangeBegin, image::kCodeEnd, kPageExecuteRead);
+    image::Protect(image::kCodeEnd, kRangeEnd, kPageReadWrite);
+    image::ResetProtectLog();
+    return true;
+}
+
+int CurrentBuild() {
+    return currentBuild;
+}
+
+} // namespace sim

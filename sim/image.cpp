@@ -1,0 +1,198 @@
+// The host's address range inside this process: mapping, per-page Windows protection, and the
+// kernel's VirtualProtect with its Windows meaning, which the plug-in resolves from this program.
+#include "image.h"
+
+#include "sim.h"
+
+#include <sys/mman.h>
+#include <vector>
+
+namespace sim {
+namespace {
+
+constexpr uint32_t kPageCount = (kRangeEnd - kRangeBegin) / image::kPageSize;
+constexpr uint32_t kPageNoAccess = 0x01;
+constexpr uint32_t kPageReadOnly = 0x02;
+constexpr uint32_t kPageExecute = 0x10;
+
+bool mapped = false;
+uint32_t pageProtection[kPageCount];
+std::vector<ProtectCall> protectLog;
+bool refuseProtect = false;
+
+// The Windows protections the host uses, as POSIX protections; 0 marks one we do not support.
+int PosixProtection(uint32_t protection) {
+    switch (protection) {
+    case kPageNoAccess:
+        return PROT_NONE;
+    case kPageReadOnly:
+        return PROT_READ;
+    case kPageReadWrite:
+        return PROT_READ | PROT_WRITE;
+    case kPageExecute:
+    case kPageExecuteRead:
+        return PROT_READ | PROT_EXEC;
+    case kPageExecuteReadWrite:
+        return PROT_READ | PROT_WRITE | PROT_EXEC;
+    default:
+        return -1;
+    }
+}
+
+uint32_t PageIndex(uint32_t address) {
+    return (address - kRangeBegin) / image::kPageSize;
+}
+void* At(uint32_t address) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
+}
+
+bool Allows(uint32_t protection, bool write) {
+    if (write)
+        return protection == kPageReadWrite || protection == kPageExecuteReadWrite;
+    return protection != kPageNoAccess;
+}
+
+// Runs a copy directly when the covered pages allow it; otherwise opens them for the copy and
+// puts their protection back afterwards.
+template <class Copy> void WithOpenPages(uint32_t address, uint32_t size, bool write, Copy copy) {
+    if (!mapped || size == 0 || !image::Contains(address, size))
+        return;
+    uint32_t first = PageIndex(address), last = PageIndex(address + size - 1);
+    bool allowed = true;
+    for (uint32_t page = first; page <= last; ++page)
+        allowed = allowed && Allows(pageProtection[page], write);
+    if (allowed) {
+        copy();
+        return;
+    }
+    uint32_t begin = kRangeBegin + first * image::kPageSize;
+    uint32_t length = (last - first + 1) * image::kPageSize;
+    mprotect(At(begin), length, PROT_READ | PROT_WRITE | PROT_EXEC);
+    copy();
+    for (uint32_t page = first; page <= last; ++page)
+        mprotect(At(kRangeBegin + page * image::kPageSize), image::kPageSize,
+                 PosixProtection(pageProtection[page]));
+}
+
+} // namespace
+
+namespace image {
+
+bool Map(std::string* error) {
+    if (mapped)
+        return true;
+    void* wanted = At(kRangeBegin);
+    void* got = mmap(wanted, kRangeEnd - kRangeBegin, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (got != wanted) {
+        // An older kernel takes the flag as a hint and may place the mapping elsewhere.
+        if (got != MAP_FAILED)
+            munmap(got, kRangeEnd - kRangeBegin);
+        if (error)
+            *error = "cannot map the host range 0x400000-0xA20000 at its real addresses "
+                     "(something else lives there; is the program built with -no-pie?)";
+        return false;
+    }
+    mapped = true;
+    for (uint32_t& protection : pageProtection)
+        protection = kPageReadWrite;
+    return true;
+}
+
+bool Mapped() {
+    return mapped;
+}
+
+void Clear() {
+    if (!mapped)
+        return;
+    mprotect(At(kRangeBegin), kRangeEnd - kRangeBegin, PROT_READ | PROT_WRITE);
+    std::memset(At(kRangeBegin), 0, kRangeEnd - kRangeBegin);
+    for (uint32_t& protection : pageProtection)
+        protection = kPageReadWrite;
+}
+
+bool Protect(uint32_t begin, uint32_t end, uint32_t protection) {
+    int posix = PosixProtection(protection);
+    if (!mapped || posix < 0 || end <= begin || !Contains(begin, end - begin))
+        return false;
+    uint32_t first = PageIndex(begin), last = PageIndex(end - 1);
+    uint32_t pageBegin = kRangeBegin + first * kPageSize;
+    if (mprotect(At(pageBegin), (last - first + 1) * kPageSize, posix) != 0)
+        return false;
+    for (uint32_t page = first; page <= last; ++page)
+        pageProtection[page] = protection;
+    return true;
+}
+
+uint32_t ProtectionOf(uint32_t address) {
+    if (!Contains(address, 1))
+        return 0;
+    return pageProtection[PageIndex(address)];
+}
+
+bool Contains(uint32_t address, uint32_t size) {
+    uint64_t end = uint64_t(address) + (size ? size : 1);
+    return address >= kRangeBegin && end <= kRangeEnd;
+}
+
+void ResetProtectLog() {
+    protectLog.clear();
+    refuseProtect = false;
+}
+
+void WriteBytes(uint32_t address, const void* bytes, uint32_t size) {
+    WithOpenPages(address, size, true, [&] { std::memcpy(At(address), bytes, size); });
+}
+
+void ReadBytes(uint32_t address, void* bytes, uint32_t size) {
+    WithOpenPages(address, size, false, [&] { std::memcpy(bytes, At(address), size); });
+}
+
+} // namespace image
+
+std::vector<ProtectCall> ProtectLog() {
+    return protectLog;
+}
+void RefuseProtect(bool refuse) {
+    refuseProtect = refuse;
+}
+uint32_t PageProtection(uint32_t address) {
+    return image::ProtectionOf(address);
+}
+
+uint8_t ByteAt(uint32_t address) {
+    return image::Read<uint8_t>(address);
+}
+void PokeByte(uint32_t address, uint8_t value) {
+    image::Write<uint8_t>(address, value);
+}
+
+} // namespace sim
+
+// The kernel call as the plug-in sees it on Windows: every page that [address, address + size)
+// touches gets the new protection; the old one is that of the first page. Outside the host
+// range, with a size of 0, without a place for the old value or while refused, it fails.
+extern "C" __attribute__((stdcall)) int VirtualProtect(void* address, unsigned long size,
+                                                       unsigned long newProtection,
+                                                       unsigned long* oldProtection) {
+    using namespace sim;
+    uint32_t begin = image::AddressOf(address);
+    ProtectCall call{begin, static_cast<uint32_t>(size), static_cast<uint32_t>(newProtection), 0,
+                     false};
+    bool usable = !refuseProtect && oldProtection && size != 0 &&
+                  image::Contains(begin, static_cast<uint32_t>(size)) &&
+                  PosixProtection(static_cast<uint32_t>(newProtection)) >= 0;
+    if (usable) {
+        uint32_t old = image::ProtectionOf(begin);
+        uint32_t pageBegin = begin & ~(image::kPageSize - 1);
+        uint32_t end = begin + static_cast<uint32_t>(size);
+        if (image::Protect(pageBegin, end, static_cast<uint32_t>(newProtection))) {
+            *oldProtection = old;
+            call.oldProtection = old;
+            call.succeeded = true;
+        }
+    }
+    protectLog.push_back(call);
+    return call.succeeded ? 1 : 0;
+}

@@ -1,0 +1,179 @@
+// Where the host's functions and variables sit: the table of what the stand-in places (by
+// reference address, translated per build), the no-overlap check and the function stubs.
+#include "layout.h"
+
+#include "image.h"
+#include "records.h"
+#include "routines.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace sim::layout {
+namespace {
+
+struct HostFunction {
+    const char* name;
+    uint32_t reference;
+    uint32_t routine;
+};
+
+using namespace routines;
+
+// The 49 functions the plug-in calls through its bindings, then the two it translates at use.
+const HostFunction kFunctions[] = {
+    {"ScanFormatted", 0x64A730, image::CodeAddress(&ScanFormatted)},
+    {"PrintFormatted", 0x648C10, image::CodeAddress(&PrintFormatted)},
+    {"CompareText", 0x642620, image::CodeAddress(&CompareText)},
+    {"OpenFile", 0x48DF90, image::CodeAddress(&OpenFile)},
+    {"ReadFileLine", 0x48DEB0, image::CodeAddress(&ReadFileLine)},
+    {"ReadFileBlock", 0x48DF50, image::CodeAddress(&ReadFileBlock)},
+    {"SeekFile", 0x48DEE0, image::CodeAddress(&SeekFile)},
+    {"CloseFile", 0x48DEA0, image::CodeAddress(&CloseFile)},
+    {"SetFileDirectory", 0x48E030, image::CodeAddress(&SetFileDirectory)},
+    {"LookupText", 0x584F30, image::CodeAddress(&LookupText)},
+    {"ShowMessageBox", 0x55BFC0, image::CodeAddress(&ShowMessageBox)},
+    {"ShowTimedText", 0x584410, image::CodeAddress(&ShowTimedText)},
+    {"ResetTextState1", 0x550110, image::CodeAddress(&ResetTextState1)},
+    {"ResetTextState2", 0x550140, image::CodeAddress(&ResetTextState2)},
+    {"ResetTextState3", 0x5500D0, image::CodeAddress(&ResetTextState3)},
+    {"ResetTextState4", 0x550020, image::CodeAddress(&ResetTextState4)},
+    {"SetTextScale", 0x550230, image::CodeAddress(&SetTextScale)},
+    {"SetTextOptionA", 0x54FFE0, image::CodeAddress(&SetTextOptionA)},
+    {"SetTextColour", 0x550170, image::CodeAddress(&SetTextColour)},
+    {"SetTextOptionB", 0x54FF20, image::CodeAddress(&SetTextOptionB)},
+    {"SetTextSecondColour", 0x54FF30, image::CodeAddress(&SetTextSecondColour)},
+    {"PrintTextAt", 0x551040, image::CodeAddress(&PrintTextAt)},
+    {"GetInputPad", 0x4AB060, image::CodeAddress(&GetInputPad)},
+    {"GetPlayerCharacter", 0x4BC120, image::CodeAddress(&GetPlayerCharacter)},
+    {"GetPlayerVehicle", 0x4BC1E0, image::CodeAddress(&GetPlayerVehicle)},
+    {"GetPlayerHeading", 0x4BBF70, image::CodeAddress(&GetPlayerHeading)},
+    {"SetHeading", 0x4BBA80, image::CodeAddress(&SetHeading)},
+    {"SetWantedLevel", 0x4D1F80, image::CodeAddress(&SetWantedLevel)},
+    {"SetMaximumWantedLevel", 0x4D1E90, image::CodeAddress(&SetMaximumWantedLevel)},
+    {"LoadAreaAt", 0x62A140, image::CodeAddress(&LoadAreaAt)},
+    {"FindGroundHeight", 0x4D5540, image::CodeAddress(&FindGroundHeight)},
+    {"FindGroundHeightBelow", 0x4D53A0, image::CodeAddress(&FindGroundHeightBelow)},
+    {"RequestModel", 0x40E310, image::CodeAddress(&RequestModel)},
+    {"LoadRequestedModels", 0x40B5F0, image::CodeAddress(&LoadRequestedModels)},
+    {"ReleaseModel", 0x40AEA0, image::CodeAddress(&ReleaseModel)},
+    {"IsVehicleKind1", 0x55F4E0, image::CodeAddress(&IsVehicleKind1)},
+    {"IsVehicleKind2", 0x55F540, image::CodeAddress(&IsVehicleKind2)},
+    {"IsVehicleKind3", 0x55F510, image::CodeAddress(&IsVehicleKind3)},
+    {"HostAllocate", 0x5BAB20, image::CodeAddress(&HostAllocate)},
+    {"ConstructVehicleKind1", 0x615740, image::CodeAddress(&ConstructVehicleKind1)},
+    {"ConstructVehicleKind2", 0x5A6470, image::CodeAddress(&ConstructVehicleKind2)},
+    {"ConstructVehicleKind3", 0x59E620, image::CodeAddress(&ConstructVehicleKind3)},
+    {"GetBaseHeight", 0x487D10, image::CodeAddress(&GetBaseHeight)},
+    {"AddToWorld", 0x4DB3F0, image::CodeAddress(&AddToWorld)},
+    {"GetWeaponInfo", 0x5D5710, image::CodeAddress(&GetWeaponInfo)},
+    {"GiveWeapon", 0x4FFA30, image::CodeAddress(&GiveWeapon)},
+    {"SetAmmo", 0x4FF780, image::CodeAddress(&SetAmmo)},
+    {"GrantAmmo", 0x4FF840, image::CodeAddress(&GrantAmmo)},
+    {"ForceWeather", 0x57D550, image::CodeAddress(&ForceWeather)},
+    {"TransformPoints", 0x647160, image::CodeAddress(&TransformPoints)},
+    {"StartScript", 0x450270, image::CodeAddress(&StartScript)},
+};
+
+struct HostVariable {
+    Variable id;
+    const char* name;
+    uint32_t reference;
+    uint32_t size;
+};
+
+// In the order of the Variable enumeration.
+constexpr HostVariable kVariables[] = {
+    {Variable::TextTable, "TextTable", 0x94B220, 0x10},
+    {Variable::DisplayInfo, "DisplayInfo", 0x9B48D8, 0x14},
+    {Variable::TimeMilliseconds, "TimeMilliseconds", 0x974B2C, 4},
+    {Variable::ClockHours, "ClockHours", 0xA10B6B, 1},
+    {Variable::ClockMinutes, "ClockMinutes", 0xA10B92, 1},
+    {Variable::TimeScale, "TimeScale", 0x97F264, 4},
+    {Variable::ForcedWeather, "ForcedWeather", 0xA10A42, 2},
+    {Variable::CurrentArea, "CurrentArea", 0x978810, 4},
+    {Variable::MaximumWantedLevel, "MaximumWantedLevel", 0x6910D8, 4},
+    {Variable::MissionOffsets, "MissionOffsets", 0x7DBED8, 4 * kMissionCount},
+    {Variable::MissionBuffer, "MissionBuffer", 0x858368, kMissionBufferSize},
+    {Variable::MissionFlag, "MissionFlag", 0xA10B7A, 1},
+};
+
+constexpr uint32_t kStubSize = 5;
+
+struct Region {
+    uint32_t begin, end;
+    std::string name;
+    bool code;
+};
+
+std::vector<Region> Regions(int build) {
+    std::vector<Region> regions;
+    regions.push_back({kProbeAddress, kProbeAddress + 4, "build probe", false});
+    const char* siteNames[] = {"frame site routine", "key site routine", "start site routine"};
+    for (Site site : {kFrameSite, kKeySite, kStartSite})
+        regions.push_back({sites::RoutineBegin(build, site), sites::RoutineEnd(build, site),
+                           siteNames[site], true});
+    for (const HostFunction& function : kFunctions) {
+        uint32_t at = Translate(build, function.reference);
+        regions.push_back({at, at + kStubSize, function.name, true});
+    }
+    for (const HostVariable& variable : kVariables) {
+        uint32_t at = Translate(build, variable.reference);
+        regions.push_back({at, at + variable.size, variable.name, false});
+    }
+    regions.push_back({records::kAreaBegin, records::kAreaEnd, "record area", false});
+    return regions;
+}
+
+std::string Describe(const Region& region) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s [0x%X, 0x%X)", region.name.c_str(), region.begin,
+                  region.end);
+    return text;
+}
+
+} // namespace
+
+uint32_t Address(Variable variable) {
+    return Translate(CurrentBuild(), kVariables[static_cast<int>(variable)].reference);
+}
+
+bool Check(int build, std::string* error) {
+    std::vector<Region> regions = Regions(build);
+    std::string problem;
+    for (const Region& region : regions) {
+        if (region.end <= region.begin || !image::Contains(region.begin, region.end - region.begin))
+            problem = Describe(region) + " lies outside the host range";
+        else if (region.code && region.end > image::kCodeEnd)
+            problem = Describe(region) + " lies outside the host's code pages";
+        else if (!region.code && region.name != "build probe" && region.begin < image::kCodeEnd)
+            problem = Describe(region) + " lies in the host's code pages";
+        if (!problem.empty())
+            break;
+    }
+    if (problem.empty()) {
+        std::sort(regions.begin(), regions.end(),
+                  [](const Region& a, const Region& b) { return a.begin < b.begin; });
+        for (size_t i = 1; i < regions.size() && problem.empty(); ++i)
+            if (regions[i].begin < regions[i - 1].end)
+                problem = Describe(regions[i - 1]) + " overlaps " + Describe(regions[i]);
+    }
+    if (problem.empty())
+        return true;
+    if (error)
+        *error = "build " + std::to_string(build) + ": " + problem;
+    return false;
+}
+
+void WriteStubs(int build) {
+    for (const HostFunction& function : kFunctions) {
+        uint32_t at = Translate(build, function.reference);
+        uint8_t jump[kStubSize] = {0xE9};
+        uint32_t displacement = function.routine - (at + kStubSize);
+        std::memcpy(jump + 1, &displacement, 4);
+        image::WriteBytes(at, jump, kStubSize);
+    }
+}
+
+} // namespace sim::layout

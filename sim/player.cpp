@@ -1,0 +1,180 @@
+// The player character: its record and wanted record, the player's weapons, the weapon
+// information records, and the routines the plug-in calls on them.
+//
+// Weapons: GiveWeapon adds the weapon or adds to its ammunition; SetAmmo and GrantAmmo change only
+// a weapon the player has. Weapon type t's model number is 300 + t.
+#include "call_log.h"
+#include "image.h"
+#include "layout.h"
+#include "records.h"
+#include "routines.h"
+
+namespace sim {
+namespace {
+
+using namespace records;
+
+constexpr int kWeaponInfoCount = 64;
+constexpr int32_t kWeaponModelBase = 300;
+constexpr float kStartX = 100.0f, kStartY = 200.0f;
+constexpr float kStartHealth = 100.0f, kStartMass = 70.0f;
+constexpr int32_t kStartMaximumWanted = 6;
+
+uint32_t record = 0, wanted = 0, weaponInfo = 0;
+bool present = true;
+std::vector<Weapon> weapons;
+
+Weapon* Find(int32_t type) {
+    for (Weapon& weapon : weapons)
+        if (weapon.type == type)
+            return &weapon;
+    return nullptr;
+}
+
+} // namespace
+
+namespace player {
+
+void Reset() {
+    record = Allocate(kPlayerSize);
+    wanted = Allocate(kWantedSize);
+    weaponInfo = Allocate(kWeaponInfoCount * kWeaponInfoSize);
+    present = true;
+    weapons.clear();
+    image::Write<uint32_t>(record + kVtable, placement::Vtable());
+    placement::Place(record, kStartX, kStartY, GroundHeight(kStartX, kStartY), 0.0f);
+    image::Write<float>(record + kMass, kStartMass);
+    image::Write<float>(record + kPlayerHealth, kStartHealth);
+    image::Write<uint32_t>(record + kPlayerWanted, wanted);
+    image::Write<int32_t>(wanted + kWantedMaximum, kStartMaximumWanted);
+    for (int type = 0; type < kWeaponInfoCount; ++type)
+        image::Write<int32_t>(weaponInfo + type * kWeaponInfoSize + kWeaponModel,
+                              kWeaponModelBase + type);
+    log::NameObject(record, "player");
+    log::NameObject(record + kPlacement, "player.part");
+    log::NameObject(wanted, "wanted");
+}
+
+uint32_t Record() {
+    return record;
+}
+
+} // namespace player
+
+namespace routines {
+
+uint32_t GetPlayerCharacter() {
+    log::Call("GetPlayerCharacter");
+    return present ? record : 0;
+}
+
+float GetPlayerHeading() {
+    log::Call("GetPlayerHeading");
+    return placement::Heading(record);
+}
+
+void HOST_THISCALL SetWantedLevel(uint32_t object, int level) {
+    log::Call("SetWantedLevel", log::Object(object), log::Int(level));
+    if (object)
+        image::Write<int32_t>(object + kWantedLevel, level);
+}
+
+// The ceiling lives both in the wanted record and in the host's MaximumWantedLevel variable.
+void HOST_THISCALL SetMaximumWantedLevel(uint32_t object, int level) {
+    log::Call("SetMaximumWantedLevel", log::Object(object), log::Int(level));
+    if (!object)
+        return;
+    image::Write<int32_t>(object + kWantedMaximum, level);
+    image::Write<int32_t>(layout::Address(layout::Variable::MaximumWantedLevel), level);
+}
+
+uint32_t GetWeaponInfo(int type) {
+    log::Call("GetWeaponInfo", log::Int(type));
+    if (type < 0 || type >= kWeaponInfoCount)
+        return 0;
+    return weaponInfo + static_cast<uint32_t>(type) * kWeaponInfoSize;
+}
+
+void HOST_THISCALL GiveWeapon(uint32_t object, int type, int ammo, int flag) {
+    log::Call("GiveWeapon", log::Object(object), log::Int(type), log::Int(ammo), log::Int(flag));
+    if (object != record)
+        return;
+    if (Weapon* weapon = Find(type))
+        weapon->ammo += ammo;
+    else
+        weapons.push_back({type, ammo});
+}
+
+void HOST_THISCALL SetAmmo(uint32_t object, int type, int amount) {
+    log::Call("SetAmmo", log::Object(object), log::Int(type), log::Int(amount));
+    if (Weapon* weapon = object == record ? Find(type) : nullptr)
+        weapon->ammo = amount;
+}
+
+void HOST_THISCALL GrantAmmo(uint32_t object, int type, int amount) {
+    log::Call("GrantAmmo", log::Object(object), log::Int(type), log::Int(amount));
+    if (Weapon* weapon = object == record ? Find(type) : nullptr)
+        weapon->ammo += amount;
+}
+
+} // namespace routines
+
+Player GetPlayer() {
+    Player out{};
+    out.present = present;
+    out.x = image::Read<float>(record + kPositionX);
+    out.y = image::Read<float>(record + kPositionY);
+    out.z = image::Read<float>(record + kPositionZ);
+    out.health = image::Read<float>(record + kPlayerHealth);
+    out.armour = image::Read<float>(record + kPlayerArmour);
+    out.mass = image::Read<float>(record + kMass);
+    out.heading = placement::Heading(record);
+    out.wantedLevel = image::Read<int32_t>(wanted + kWantedLevel);
+    out.maxWantedLevel = image::Read<int32_t>(wanted + kWantedMaximum);
+    out.weapons = weapons;
+    return out;
+}
+
+void SetPlayerPresent(bool isPresent) {
+    present = isPresent;
+}
+
+void SetPlayerPosition(float x, float y, float z) {
+    image::Write<float>(record + kPositionX, x);
+    image::Write<float>(record + kPositionY, y);
+    image::Write<float>(record + kPositionZ, z);
+}
+
+void SetPlayerHeading(float radians) {
+    if (record)
+        placement::Turn(record, radians);
+}
+
+// Fields by name: "x", "y", "z", "heading", "health", "armour", "mass", "wanted", "maxWanted".
+void SetPlayerField(const std::string& field, double value) {
+    float f = static_cast<float>(value);
+    int32_t i = static_cast<int32_t>(value);
+    Player now = GetPlayer();
+    if (field == "x")
+        SetPlayerPosition(f, now.y, now.z);
+    else if (field == "y")
+        SetPlayerPosition(now.x, f, now.z);
+    else if (field == "z")
+        SetPlayerPosition(now.x, now.y, f);
+    else if (field == "heading")
+        SetPlayerHeading(f);
+    else if (field == "health")
+        image::Write<float>(record + kPlayerHealth, f);
+    else if (field == "armour" || field == "armor")
+        image::Write<float>(record + kPlayerArmour, f);
+    else if (field == "mass")
+        image::Write<float>(record + kMass, f);
+    else if (field == "wanted")
+        image::Write<int32_t>(wanted + kWantedLevel, i);
+    else if (field == "maxWanted") {
+        image::Write<int32_t>(wanted + kWantedMaximum, i);
+        image::Write<int32_t>(layout::Address(layout::Variable::MaximumWantedLevel), i);
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,147 @@
+// The host code around the three interception points: a tiny routine per site whose CALL at the
+// site's address leads to the host's own target, and the passes that run those routines.
+#include "image.h"
+#include "records.h"
+#include "routines.h"
+
+namespace sim {
+namespace {
+
+PassCounts counts;
+uint32_t keyRecord = 0;
+
+uint32_t HostFrameTarget() {
+    ++counts.frames;
+    return kFrameTargetResult;
+}
+
+uint32_t HostKeyTarget(const int32_t* record) {
+    ++counts.keys;
+    counts.lastKeyCode = record ? *record : 0;
+    return kKeyTargetResult;
+}
+
+uint32_t HostStartTarget() {
+    ++counts.starts;
+    return kStartTargetResult;
+}
+
+uint32_t TargetAddress(Site site) {
+    switch (site) {
+    case kFrameSite:
+        return image::CodeAddress(&HostFrameTarget);
+    case kKeySite:
+        return image::CodeAddress(&HostKeyTarget);
+    default:
+        return image::CodeAddress(&HostStartTarget);
+    }
+}
+
+// Each routine keeps the stack 16-byte aligned at the CALL, as the plug-in's compiler expects
+// on Linux. The key routine passes its one argument on (cdecl, removed after the call).
+constexpr uint8_t kNoArgumentPrologue[] = {0x83, 0xEC, 0x0C}; // sub esp, 12
+constexpr uint8_t kKeyPrologue[] = {
+    0x83, 0xEC, 0x08,      // sub esp, 8
+    0xFF, 0x74, 0x24, 0x0C // push dword [esp + 12]: the key record pointer
+};
+constexpr uint8_t kEpilogue[] = {0x83, 0xC4, 0x0C, 0xC3}; // add esp, 12; ret
+constexpr uint32_t kCallSize = 5;
+
+uint32_t PrologueSize(Site site) {
+    return site == kKeySite ? sizeof kKeyPrologue : sizeof kNoArgumentPrologue;
+}
+
+void WriteCall(uint32_t at, uint32_t target) {
+    uint8_t call[kCallSize] = {0xE8};
+    uint32_t displacement = target - (at + kCallSize);
+    std::memcpy(call + 1, &displacement, 4);
+    image::WriteBytes(at, call, kCallSize);
+}
+
+template <class Routine> Routine RoutineAt(Site site) {
+    return reinterpret_cast<Routine>(
+        static_cast<uintptr_t>(sites::RoutineBegin(CurrentBuild(), site)));
+}
+
+} // namespace
+
+namespace sites {
+
+void Reset() {
+    counts = {};
+    keyRecord = records::Allocate(records::kKeySize);
+}
+
+uint32_t RoutineBegin(int build, Site site) {
+    return Translate(build, kSiteReference[site]) - PrologueSize(site);
+}
+
+uint32_t RoutineEnd(int build, Site site) {
+    return Translate(build, kSiteReference[site]) + kCallSize + sizeof kEpilogue;
+}
+
+void Write(int build) {
+    for (Site site : {kFrameSite, kKeySite, kStartSite}) {
+        uint32_t at = Translate(build, kSiteReference[site]);
+        if (site == kKeySite)
+            image::WriteBytes(at - sizeof kKeyPrologue, kKeyPrologue, sizeof kKeyPrologue);
+        else
+            image::WriteBytes(at - sizeof kNoArgumentPrologue, kNoArgumentPrologue,
+                              sizeof kNoArgumentPrologue);
+        WriteCall(at, TargetAddress(site));
+        image::WriteBytes(at + kCallSize, kEpilogue, sizeof kEpilogue);
+    }
+}
+
+void Restore() {
+    if (!image::Mapped())
+        return;
+    for (Site site : {kFrameSite, kKeySite, kStartSite})
+        WriteCall(SiteAddress(site), TargetAddress(site));
+}
+
+} // namespace sites
+
+uint32_t PassKey(int32_t keyCode) {
+    if (!image::Mapped() || !keyRecord)
+        return 0;
+    image::Write<int32_t>(keyRecord + records::kKeyCode, keyCode);
+    auto routine = RoutineAt<uint32_t (*)(uint32_t)>(kKeySite);
+    return routine(keyRecord);
+}
+
+uint32_t PassFrame() {
+    if (!image::Mapped() || !keyRecord)
+        return 0;
+    screen::BeginFrame();
+    uint32_t result = RoutineAt<uint32_t (*)()>(kFrameSite)();
+    screen::EndFrame();
+    return result;
+}
+
+uint32_t PassGameStart() {
+    if (!image::Mapped() || !keyRecord)
+        return 0;
+    return RoutineAt<uint32_t (*)()>(kStartSite)();
+}
+
+uint32_t SiteAddress(Site site) {
+    return Translate(CurrentBuild(), kSiteReference[site]);
+}
+
+uint32_t SiteTarget(Site site) {
+    uint32_t at = SiteAddress(site);
+    if (image::Read<uint8_t>(at) != 0xE8)
+        return 0;
+    return at + kCallSize + image::Read<uint32_t>(at + 1);
+}
+
+uint32_t HostSiteTarget(Site site) {
+    return TargetAddress(site);
+}
+
+PassCounts HostTargetsReached() {
+    return counts;
+}
+
+} // namespace sim

@@ -1,0 +1,97 @@
+// The host's text routines: formatted scan and print (the C library's), exact comparison, and
+// the text table that turns a key into 16-bit display text, read from text/names.txt.
+#include "call_log.h"
+#include "routines.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace sim {
+namespace {
+
+constexpr size_t kLongestKey = 256;
+constexpr char kTextTablePath[] = "/text/names.txt";
+
+// Keys as the file spells them; std::map keeps each text at a fixed address for the caller.
+std::map<std::string, std::u16string> table;
+// Keys the file does not know answer with themselves, kept here for the same reason.
+std::map<std::string, std::u16string> unknownKeys;
+
+std::u16string Widen(const std::string& text) {
+    std::u16string wide;
+    for (unsigned char c : text)
+        wide += static_cast<char16_t>(c);
+    return wide;
+}
+
+// Lines "KEY=Display text"; lines without '=' are ignored, the line end is not part of the text.
+void LoadTable(const std::string& gameDir) {
+    table.clear();
+    unknownKeys.clear();
+    FILE* file = std::fopen((gameDir + kTextTablePath).c_str(), "rb");
+    if (!file)
+        return;
+    char line[512];
+    while (std::fgets(line, sizeof line, file)) {
+        line[std::strcspn(line, "\r\n")] = 0;
+        char* equals = std::strchr(line, '=');
+        if (!equals || equals == line)
+            continue;
+        *equals = 0;
+        table[line] = Widen(equals + 1);
+    }
+    std::fclose(file);
+}
+
+} // namespace
+
+namespace text {
+void Reset(const std::string& gameDir) {
+    LoadTable(gameDir);
+}
+} // namespace text
+
+namespace routines {
+
+int ScanFormatted(const char* text, const char* format, ...) {
+    log::Call("ScanFormatted", log::Text(text), log::Text(format));
+    if (!text || !format)
+        return -1;
+    va_list fields;
+    va_start(fields, format);
+    int converted = std::vsscanf(text, format, fields);
+    va_end(fields);
+    return converted;
+}
+
+int PrintFormatted(char* buffer, const char* format, ...) {
+    log::Call("PrintFormatted", log::Text(format));
+    if (!buffer || !format)
+        return -1;
+    va_list values;
+    va_start(values, format);
+    int written = std::vsprintf(buffer, format, values);
+    va_end(values);
+    return written;
+}
+
+int CompareText(const char* a, const char* b) {
+    log::Call("CompareText", log::Text(a), log::Text(b));
+    if (!a || !b)
+        return a == b ? 0 : 1;
+    return std::strcmp(a, b);
+}
+
+const uint16_t* HOST_THISCALL LookupText(uint32_t tableObject, const char* key) {
+    log::Call("LookupText", log::Object(tableObject), log::Text(key));
+    std::string name = key ? std::string(key, strnlen(key, kLongestKey)) : std::string();
+    auto found = table.find(name);
+    const std::u16string& text =
+        found != table.end() ? found->second : unknownKeys.emplace(name, Widen(name)).first->second;
+    return reinterpret_cast<const uint16_t*>(text.c_str());
+}
+
+} // namespace routines
+} // namespace sim
