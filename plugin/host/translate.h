@@ -4,8 +4,10 @@
 
 #include "host_layout.h"
 
+extern "C" {
 extern int32_t CurrentHostBuild; // 0 while unknown, 1 to 6 once detected
 
 void DetectHostBuild();
 // Each reference address must be translated exactly once: the rules are not idempotent.
 HostAddress TranslateAddress(HostAddress reference);
+}

@@ -1,0 +1,265 @@
+// Loading the plug-in into the stand-in host: build detection and translation, the binding table,
+// the three redirected calls, and the host running on through them.
+#include "host_fixture.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace pqtest;
+
+namespace {
+
+using Translate = uint32_t (*)(uint32_t);
+
+// The 164 host entities the plug-in binds, as the host's reference addresses: 49 functions and 9
+// variables it uses, then 106 it binds without using.
+const uint32_t kBoundReferences[] = {
+    0x64A730, 0x648C10, 0x642620, 0x48DF90, 0x48DEB0, 0x48DF50, 0x48DEE0, 0x48DEA0, 0x48E030,
+    0x584F30, 0x55BFC0, 0x584410, 0x550110, 0x550140, 0x5500D0, 0x550020, 0x550230, 0x54FFE0,
+    0x550170, 0x54FF20, 0x54FF30, 0x551040, 0x4AB060, 0x4BC120, 0x4BC1E0, 0x4BBF70, 0x4BBA80,
+    0x4D1F80, 0x4D1E90, 0x62A140, 0x4D5540, 0x4D53A0, 0x40E310, 0x40B5F0, 0x40AEA0, 0x55F4E0,
+    0x55F540, 0x55F510, 0x5BAB20, 0x615740, 0x5A6470, 0x59E620, 0x487D10, 0x4DB3F0, 0x5D5710,
+    0x4FFA30, 0x4FF780, 0x4FF840, 0x57D550, 0x94B220, 0x9B48D8, 0x974B2C, 0xA10B6B, 0xA10B92,
+    0x97F264, 0xA10A42, 0x978810, 0x6910D8, 0x40ADF0, 0x489360, 0x48E020, 0x4A75DD, 0x4A8C64,
+    0x4ABD20, 0x4AE8F0, 0x4BB900, 0x4BB9E0, 0x4BC240, 0x4C6AC0, 0x4D0DB0, 0x4D0E50, 0x4D0ED0,
+    0x4D0F30, 0x4D2110, 0x4D43A0, 0x4D8B00, 0x4DB310, 0x4E00B0, 0x4F7920, 0x501950, 0x512520,
+    0x521F10, 0x5226B0, 0x54FFC0, 0x54FFD0, 0x550030, 0x550040, 0x550060, 0x550080, 0x550090,
+    0x5500A0, 0x5500E0, 0x5500F0, 0x550100, 0x550120, 0x550150, 0x550250, 0x550720, 0x550C70,
+    0x552310, 0x57F9C0, 0x583440, 0x583560, 0x583AF0, 0x583C80, 0x583DE0, 0x583F40, 0x584050,
+    0x584300, 0x584550, 0x5B7F00, 0x5B8870, 0x5B8D50, 0x5B8E60, 0x5B96A0, 0x642560, 0x642580,
+    0x642650, 0x6499F0, 0x68DD68, 0x68E820, 0x68E82C, 0x68E8B0, 0x68E910, 0x68E9A0, 0x68E9B4,
+    0x696674, 0x69696C, 0x699EE4, 0x78D718, 0x7D7438, 0x7DB888, 0x7E4688, 0x817CF0, 0x92D4C8,
+    0x94AD28, 0x94DDC0, 0x975218, 0x975340, 0x9753A8, 0x975424, 0x9787D8, 0x978DB4, 0x97F2EC,
+    0x983B90, 0x9B5F2C, 0x9B6A9C, 0x9B6E5C, 0xA0D898, 0xA0D9AC, 0xA0DAC8, 0xA1073C, 0xA10942,
+    0xA10A2E, 0xA10A3C, 0xA10AAA, 0xA10ABB, 0xA10AFB, 0xA10B0F, 0xA10B28, 0xA10B30, 0xA10B38,
+    0xA10B87, 0xA10B8A,
+};
+static_assert(sizeof kBoundReferences / sizeof kBoundReferences[0] == 164, "164 bindings");
+
+const char* const kHooks[3] = {"ConsoleFrameHook", "KeyCaptureHook", "GameStartHook"};
+const char* const kSavedTargets[3] = {"SavedFrameTarget", "SavedKeyTarget", "SavedStartTarget"};
+const sim::Site kSites[3] = {sim::kFrameSite, sim::kKeySite, sim::kStartSite};
+
+class LoadInEveryBuild : public ::testing::TestWithParam<int> {
+  protected:
+    void TearDown() override { sim::UnloadPlugin(); }
+};
+
+} // namespace
+
+// Reference -> address in builds 1 to 6, including the bounds of the ranges.
+TEST(Translation, KnownAddressesInEveryBuild) {
+    struct Case {
+        uint32_t reference;
+        uint32_t expected[6];
+    };
+    const Case cases[] = {
+        {0x55BFC0, {0x55BFC0, 0x55BFE0, 0x55BFE0, 0x55BFC0, 0x55BFC0, 0x55BEB0}},
+        {0x4BC120, {0x4BC120, 0x4BC140, 0x4BC140, 0x4BC130, 0x4BC130, 0x4BBFF0}},
+        {0x62A140, {0x62A140, 0x62A190, 0x62A0F0, 0x62A140, 0x62A180, 0x629E00}},
+        {0x600FB0, {0x600FB0, 0x600FE0, 0x600F40, 0x600FB0, 0x600FD0, 0x600C20}},
+        {0xA10B6B, {0xA10B6B, 0xA10B74, 0xA10B74, 0xA10B6B, 0xA10B74, 0xA0FB75}},
+        {0x6DB8E8, {0x6DB8E8, 0x786D44, 0x786D44, 0x6DB8E8, 0x786D44, 0x6DA8B8}},
+        {0x489D0B, {0x489D0B, 0x489D0B, 0x489D0B, 0x489D0B, 0x489D0B, 0x489BEB}},
+        {0x489D0C, {0x489D0C, 0x489D10, 0x489D10, 0x489D10, 0x489D10, 0x489BEC}},
+        {0xA12000, {0xA12000, 0xA12000, 0xA12000, 0xA12000, 0xA12000, 0xA1100A}},
+        {0x401000, {0x401000, 0x401000, 0x401000, 0x401000, 0x401000, 0x401000}},
+        {0x489D0F, {0x489D0F, 0x489D13, 0x489D13, 0x489D13, 0x489D13, 0x489BEF}},
+        {0x489D10, {0x489D10, 0x489D1D, 0x489D1D, 0x489D1D, 0x489D1D, 0x489BFD}},
+        {0x6DB8E7, {0x6DB8E7, 0x6DB8BF, 0x6DB89F, 0x6DB8E7, 0x6DB8BF, 0x6DA8B7}},
+        {0x6DB8E9, {0x6DB8E9, 0x6DB8C1, 0x6DB8A1, 0x6DB8E9, 0x6DB8C1, 0x6DA8B9}},
+        {0x4A3940, {0x4A3940, 0x4A3961, 0x4A3961, 0x4A3961, 0x4A3961, 0x4A37FF}},
+        {0x4A3941, {0x4A3941, 0x4A3962, 0x4A3962, 0x4A394F, 0x4A394F, 0x4A3800}},
+        {0x536E5B, {0x536E5B, 0x536E7B, 0x536E7B, 0x536E5B, 0x536E5B, 0x536D4B}},
+        {0x600B8A, {0x600B8A, 0x600BAA, 0x600BAF, 0x600B8A, 0x600B8A, 0x6007EA}},
+        {0x67DFFF, {0x67DFFF, 0x67E04F, 0x67DFAF, 0x67DFFF, 0x67E03F, 0x67CFAF}},
+        {0x67E000, {0x67E000, 0x67E000, 0x67E000, 0x67E000, 0x67E000, 0x67D000}},
+        {0xFFFFFFFF, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFF009}},
+    };
+    for (int build = 1; build <= 6; ++build) {
+        ASSERT_TRUE(Boot(build));
+        ASSERT_TRUE(Load());
+        auto translate = Symbol<uint32_t(uint32_t)>("TranslateAddress");
+        for (const Case& c : cases) {
+            EXPECT_EQ(translate(c.reference), c.expected[build - 1])
+                << std::hex << "build " << build << " reference 0x" << c.reference;
+        }
+        // A translated address moves again: the rules are not idempotent.
+        if (build == 2) {
+            EXPECT_EQ(translate(0x55BFE0), 0x55C000u);
+        }
+        sim::UnloadPlugin();
+    }
+}
+
+// The plug-in's rules and the stand-in's own copy agree on every address of the host range.
+TEST(Translation, AgreesWithTheStandInEverywhere) {
+    for (int build = 1; build <= 6; ++build) {
+        ASSERT_TRUE(Boot(build));
+        ASSERT_TRUE(Load());
+        auto translate = Symbol<uint32_t(uint32_t)>("TranslateAddress");
+        int mismatches = 0;
+        for (uint32_t a = 0x400000; a < 0xA13000 && mismatches < 5; ++a) {
+            if (translate(a) != sim::Translate(build, a)) {
+                ADD_FAILURE() << std::hex << "build " << build << " address 0x" << a;
+                ++mismatches;
+            }
+        }
+        sim::UnloadPlugin();
+    }
+}
+
+TEST(Translation, UnknownProbeLeavesAddressesAndRepeatsDetection) {
+    ASSERT_TRUE(Boot(0));
+    ASSERT_TRUE(Load());
+    auto translate = Symbol<uint32_t(uint32_t)>("TranslateAddress");
+    EXPECT_EQ(*Symbol<int32_t>("CurrentHostBuild"), 0);
+    auto probeCalls = [] {
+        auto log = sim::ProtectLog();
+        return std::count_if(log.begin(), log.end(), [](const sim::ProtectCall& c) {
+            return c.address == sim::kProbeAddress;
+        });
+    };
+    // Two protection changes per detection, one detection per translation at load (164 + 3).
+    EXPECT_EQ(probeCalls(), 2 * (164 + 3));
+    EXPECT_EQ(translate(0x6DB8E8), 0x6DB8E8u);
+    EXPECT_EQ(translate(0xA12000), 0xA12000u);
+    EXPECT_EQ(probeCalls(), 2 * (164 + 3 + 2));
+    // Execute rights stay on the probe's code page while it is read, and come back after.
+    const auto log = sim::ProtectLog();
+    for (size_t i = 0; i + 1 < log.size(); i += 2) {
+        EXPECT_EQ(log[i].newProtection, sim::kPageExecuteReadWrite);
+        EXPECT_EQ(log[i + 1].newProtection, log[i].oldProtection);
+    }
+    EXPECT_EQ(sim::PageProtection(sim::kProbeAddress), sim::kPageExecuteRead);
+    sim::UnloadPlugin();
+}
+
+// A refused protection change leaves the build unknown and the host's code untouched.
+TEST(Translation, RefusedProtectionChangeKeepsBuildUnknown) {
+    ASSERT_TRUE(Boot(2));
+    sim::RefuseProtect(true);
+    ASSERT_TRUE(Load());
+    sim::RefuseProtect(false);
+    EXPECT_EQ(*Symbol<int32_t>("CurrentHostBuild"), 0);
+    const uint32_t* slots = Symbol<uint32_t>("HostBindingTable");
+    for (int i = 0; i < 164; ++i)
+        EXPECT_EQ(slots[i], Symbol<uint32_t>("BindingReferences")[i]);
+    for (sim::Site site : kSites)
+        EXPECT_EQ(sim::SiteTarget(site), sim::HostSiteTarget(site));
+    EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult); // the host runs on as before
+    sim::UnloadPlugin();
+}
+
+TEST_P(LoadInEveryBuild, BindsEverySlotToTheBuildsAddress) {
+    const int build = GetParam();
+    ASSERT_TRUE(Boot(build));
+    ASSERT_TRUE(Load());
+    const uint32_t* slots = Symbol<uint32_t>("HostBindingTable");
+    std::vector<uint32_t> bound(slots, slots + 164);
+    std::vector<uint32_t> expected;
+    for (uint32_t reference : kBoundReferences)
+        expected.push_back(sim::Translate(build, reference));
+    // The slots of the used entities hold exactly these, in the plug-in's own slot order.
+    const uint32_t* references = Symbol<uint32_t>("BindingReferences");
+    for (int i = 0; i < 164; ++i)
+        EXPECT_EQ(slots[i], sim::Translate(build, references[i])) << "slot " << i;
+    std::sort(bound.begin(), bound.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(bound, expected);
+    if (build == 1 || build == 0) {
+        for (int i = 0; i < 164; ++i) {
+            EXPECT_EQ(slots[i], references[i]);
+        }
+    }
+}
+
+TEST_P(LoadInEveryBuild, RedirectsTheThreeSitesAndTheHostRunsOn) {
+    const int build = GetParam();
+    ASSERT_TRUE(Boot(build));
+    uint32_t protectionBefore[3];
+    for (int i = 0; i < 3; ++i)
+        protectionBefore[i] = sim::PageProtection(sim::SiteAddress(kSites[i]));
+    ASSERT_TRUE(Load());
+    for (int i = 0; i < 3; ++i) {
+        const sim::Site site = kSites[i];
+        EXPECT_EQ(sim::ByteAt(sim::SiteAddress(site)), 0xE8);
+        EXPECT_EQ(sim::SiteTarget(site), reinterpret_cast<uintptr_t>(sim::PluginSymbol(kHooks[i])));
+        EXPECT_EQ(sim::SymbolAt(sim::SiteTarget(site)), kHooks[i]);
+        EXPECT_EQ(*Symbol<uint32_t>(kSavedTargets[i]), sim::HostSiteTarget(site));
+        EXPECT_EQ(sim::PageProtection(sim::SiteAddress(site)), protectionBefore[i]);
+    }
+    // Every pass reaches the host's own routine with its argument, and its result comes back.
+    EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
+    EXPECT_EQ(sim::PassKey(1042), sim::kKeyTargetResult);
+    EXPECT_EQ(sim::PassGameStart(), sim::kStartTargetResult);
+    const sim::PassCounts counts = sim::HostTargetsReached();
+    EXPECT_EQ(counts.frames, 1);
+    EXPECT_EQ(counts.keys, 1);
+    EXPECT_EQ(counts.starts, 1);
+    EXPECT_EQ(counts.lastKeyCode, 1042);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, LoadInEveryBuild, ::testing::Range(0, 7));
+
+// In an unknown build every translation probes again, so the protection log shows the order of
+// start-up: all 164 bindings first, then the three sites in table order.
+TEST(StartUp, BindsEverythingBeforeRewritingTheSitesInOrder) {
+    ASSERT_TRUE(Boot(0));
+    ASSERT_TRUE(Load());
+    std::vector<uint32_t> order;
+    for (const auto& call : sim::ProtectLog())
+        order.push_back(call.address);
+    ASSERT_EQ(order.size(), 2u * 164 + 3 * 4);
+    for (size_t i = 0; i < 2 * 164; ++i)
+        ASSERT_EQ(order[i], sim::kProbeAddress) << i;
+    for (int s = 0; s < 3; ++s) {
+        const size_t at = 2 * 164 + 4 * s;
+        EXPECT_EQ(order[at], sim::kProbeAddress);
+        EXPECT_EQ(order[at + 2], sim::SiteAddress(kSites[s]));
+        EXPECT_EQ(order[at + 3], sim::SiteAddress(kSites[s]));
+    }
+    sim::UnloadPlugin();
+}
+
+// Installing resets the console first: a console left open goes back to closed, no welcome yet.
+TEST(StartUp, InstallingResetsTheConsole) {
+    ASSERT_TRUE(Boot(1));
+    ASSERT_TRUE(Load());
+    sim::PassFrame();
+    Toggle();
+    Type("ABC");
+    EXPECT_EQ(*Symbol<uint8_t>("ConsoleOpen"), 1);
+    // Put the host's own calls back, then install once more.
+    for (sim::Site site : kSites) {
+        const uint32_t at = sim::SiteAddress(site);
+        const uint32_t displacement = sim::HostSiteTarget(site) - (at + 5);
+        for (int b = 0; b < 4; ++b)
+            sim::PokeByte(at + 1 + b, static_cast<uint8_t>(displacement >> (8 * b)));
+    }
+    Symbol<void()>("InstallHooks")();
+    EXPECT_EQ(*Symbol<uint8_t>("ConsoleOpen"), 0);
+    EXPECT_EQ(*Symbol<uint8_t>("WelcomeStage"), 0);
+    EXPECT_EQ(*Symbol<uint8_t>("CatalogueLoaded"), 0);
+    EXPECT_EQ(*Symbol<int32_t>("LineLength"), 0);
+    EXPECT_EQ(*Symbol<int32_t>("HistoryWriteIndex"), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sim::SymbolAt(sim::SiteTarget(kSites[i])), kHooks[i]);
+    sim::UnloadPlugin();
+}
+
+// An executable we do not know may hold anything at a site: without a CALL there it stays as is.
+TEST(StartUp, LeavesASiteWithoutACallAlone) {
+    ASSERT_TRUE(Boot(0));
+    const uint32_t keySite = sim::SiteAddress(sim::kKeySite);
+    sim::PokeByte(keySite, 0x90);
+    uint8_t before[5];
+    for (int b = 0; b < 5; ++b)
+        before[b] = sim::ByteAt(keySite + b);
+    ASSERT_TRUE(Load());
+    for (int b = 0; b < 5; ++b)
+        EXPECT_EQ(sim::ByteAt(keySite + b), before[b]);
+    EXPECT_EQ(sim::SymbolAt(sim::SiteTarget(sim::kFrameSite)), "ConsoleFrameHook");
+    EXPECT_EQ(sim::SymbolAt(sim::SiteTarget(sim::kStartSite)), "GameStartHook");
+    sim::UnloadPlugin();
+}
