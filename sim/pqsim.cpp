@@ -34,7 +34,7 @@ const char kUsage[] =
     "usage: pqsim [--build N] [--game-dir DIR] [--plugin FILE] [--script FILE] [-e STEP]...\n"
     "             [--trace] [--json] [--version] [--help]\n"
     "steps: frame [N], key CODE, start, clock MS, type TEXT, enter, toggle, say TEXT,\n"
-    "       screen WIDTH HEIGHT, set FIELD VALUE, up, down, backspace\n";
+    "       screen WIDTH HEIGHT, set FIELD VALUE, up, down, backspace, show [LABEL]\n";
 
 // ---- Default paths -----------------------------------------------------------------------------
 
@@ -207,8 +207,10 @@ int RunSession(const Options& options, const std::vector<pqsim::Step>& steps) {
     if (!StartHost(options, &error)) {
         return Fail(kExitFailure, error);
     }
+    pqsim::RunOptions runOptions;
+    runOptions.printShows = !options.json;
     for (const pqsim::Step& step : steps) {
-        pqsim::RunStep(step);
+        pqsim::RunStep(step, runOptions);
     }
     if (options.trace) {
         PrintTrace();

@@ -244,7 +244,8 @@ std::string ConsoleLines() {
                      [](const sim::DrawnLine& a, const sim::DrawnLine& b) { return a.y < b.y; });
     std::string text = "console (last frame, top to bottom):\n";
     for (const sim::DrawnLine& line : lines) {
-        text += "  y=" + Format("%.1f", line.y) + " | " + Printable(line.text) + "\n";
+        std::string shown = Printable(line.text);
+        text += "  y=" + Format("%.1f", line.y) + (shown.empty() ? " |" : " | " + shown) + "\n";
     }
     return text;
 }
@@ -264,6 +265,45 @@ std::string TimedLines() {
     for (const sim::TimedText& entry : timed) {
         text +=
             "  " + Printable(entry.text) + "  [" + std::to_string(entry.milliseconds) + " ms]\n";
+    }
+    return text;
+}
+
+std::string Point(float x, float y, float z) {
+    return "(" + Format("%.3f", x) + ", " + Format("%.3f", y) + ", " + Format("%.3f", z) + ")";
+}
+
+std::string WorldLine() {
+    sim::World world = sim::GetWorld();
+    return "world: hour " + std::to_string(world.hour) + ", minute " +
+           std::to_string(world.minute) + ", time scale " + Format("%.3f", world.timeScale) +
+           ", weather " + std::to_string(world.forcedWeather) + ", area " +
+           std::to_string(world.area) + "\n";
+}
+
+std::string PlayerLine() {
+    sim::Player player = sim::GetPlayer();
+    if (!player.present) {
+        return "player: none\n";
+    }
+    std::string text = "player: at " + Point(player.x, player.y, player.z) + ", health " +
+                       Format("%.3f", player.health) + ", wanted level " +
+                       std::to_string(player.wantedLevel) + ", weapons";
+    for (const sim::Weapon& weapon : player.weapons) {
+        text += " " + std::to_string(weapon.type) + ":" + std::to_string(weapon.ammo);
+    }
+    return text + (player.weapons.empty() ? " none\n" : "\n");
+}
+
+std::string VehicleLines() {
+    sim::Vehicle vehicle = sim::GetVehicle();
+    std::string text = vehicle.present ? "vehicle: at " + Point(vehicle.x, vehicle.y, vehicle.z) +
+                                             ", health " + Format("%.3f", vehicle.health) + "\n"
+                                       : "vehicle: none (on foot)\n";
+    for (const sim::Vehicle& made : sim::Created()) {
+        text += "created: model " + std::to_string(made.model) + ", kind " +
+                std::to_string(made.kind) + ", at " + Point(made.x, made.y, made.z) + ", heading " +
+                Format("%.3f", made.heading) + "\n";
     }
     return text;
 }
@@ -293,12 +333,17 @@ std::string JsonReport() {
     return out.Text();
 }
 
+std::string ScreenReport() {
+    return ConsoleLines();
+}
+
 std::string ReadableReport() {
     std::string text = "build " + std::to_string(sim::CurrentBuild()) + ", sites:\n";
     for (int i = 0; i < 3; ++i) {
         text += SiteLine(i);
     }
-    return text + ConsoleLines() + MessageLines() + TimedLines() + PassLine();
+    return text + ConsoleLines() + MessageLines() + TimedLines() + WorldLine() + PlayerLine() +
+           VehicleLines() + PassLine();
 }
 
 } // namespace pqsim

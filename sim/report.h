@@ -8,5 +8,6 @@ namespace pqsim {
 
 std::string JsonReport();     // one JSON object, no line end
 std::string ReadableReport(); // several lines, each ending with '\n'
+std::string ScreenReport();   // only the lines drawn in the last frame, top to bottom
 
 } // namespace pqsim

@@ -2,10 +2,12 @@
 // that drive the stand-in host through sim.h.
 #include "script.h"
 
+#include "report.h"
 #include "sim.h"
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace pqsim {
@@ -16,7 +18,7 @@ struct StepKind {
     const char* name;
     // Checks the words after the step name (and the raw rest of the line) and fills the step.
     bool (*parse)(const Words& args, const std::string& rest, Step* step, std::string* error);
-    void (*run)(const Step& step);
+    void (*run)(const Step& step, const RunOptions& options);
 };
 
 enum class ValueKind { kFlag, kInt, kFloat };
@@ -171,58 +173,67 @@ void KeyThenFrame(int32_t code) {
     sim::PassFrame();
 }
 
-void RunFrame(const Step& step) {
+void RunFrame(const Step& step, const RunOptions&) {
     for (int64_t i = 0; i < step.numbers[0]; ++i) {
         sim::PassFrame();
     }
 }
 
-void RunKey(const Step& step) {
+void RunKey(const Step& step, const RunOptions&) {
     sim::PassKey(static_cast<int32_t>(step.numbers[0]));
 }
-void RunStart(const Step&) {
+void RunStart(const Step&, const RunOptions&) {
     sim::PassGameStart();
 }
-void RunClock(const Step& step) {
+void RunClock(const Step& step, const RunOptions&) {
     sim::SetClock(static_cast<uint32_t>(step.numbers[0]));
 }
 
-void RunScreen(const Step& step) {
+void RunScreen(const Step& step, const RunOptions&) {
     sim::SetScreen(static_cast<int>(step.numbers[0]), static_cast<int>(step.numbers[1]));
 }
 
-void RunType(const Step& step) {
+void RunType(const Step& step, const RunOptions&) {
     for (char c : step.text) {
         KeyThenFrame(static_cast<unsigned char>(c));
     }
 }
 
-void RunEnter(const Step&) {
+void RunEnter(const Step&, const RunOptions&) {
     KeyThenFrame(kEnterKey);
 }
-void RunToggle(const Step&) {
+void RunToggle(const Step&, const RunOptions&) {
     KeyThenFrame(kBackQuoteKey);
 }
-void RunUp(const Step&) {
+void RunUp(const Step&, const RunOptions&) {
     KeyThenFrame(kRecallBackKey);
 }
-void RunDown(const Step&) {
+void RunDown(const Step&, const RunOptions&) {
     KeyThenFrame(kRecallForwardKey);
 }
-void RunBackspace(const Step&) {
+void RunBackspace(const Step&, const RunOptions&) {
     KeyThenFrame(kDeleteKey);
 }
 
 // An open console draws its lines every frame; no lines in the last frame means it is closed.
-void RunSay(const Step& step) {
+void RunSay(const Step& step, const RunOptions& options) {
     if (sim::LastFrameLines().empty()) {
-        RunToggle(step);
+        RunToggle(step, options);
     }
-    RunType(step);
-    RunEnter(step);
+    RunType(step, options);
+    RunEnter(step, options);
 }
 
-void RunSet(const Step& step) {
+// Prints the console as drawn in the last frame, under the step's label.
+void RunShow(const Step& step, const RunOptions& options) {
+    if (!options.printShows) {
+        return;
+    }
+    std::string label = step.text.empty() ? "screen" : step.text;
+    std::printf("-- %s --\n%s", label.c_str(), ScreenReport().c_str());
+}
+
+void RunSet(const Step& step, const RunOptions&) {
     step.field->apply(step.value);
 }
 
@@ -240,6 +251,7 @@ const StepKind kSteps[] = {
     {"up", ParseNothing, RunUp},
     {"down", ParseNothing, RunDown},
     {"backspace", ParseNothing, RunBackspace},
+    {"show", ParseText, RunShow},
 };
 
 // ---- `set` fields ------------------------------------------------------------------------------
@@ -424,9 +436,9 @@ bool ParseScript(const std::string& text, const std::string& where, std::vector<
     return true;
 }
 
-void RunStep(const Step& step) {
+void RunStep(const Step& step, const RunOptions& options) {
     if (step.kind != nullptr) {
-        step.kind->run(step);
+        step.kind->run(step, options);
     }
 }
 

@@ -32,8 +32,12 @@ LineResult ParseLine(const std::string& line, Step* step, std::string* error);
 bool ParseScript(const std::string& text, const std::string& where, std::vector<Step>* steps,
                  std::string* error);
 
+struct RunOptions {
+    bool printShows = true; // `show` prints the screen to standard output; off for --json
+};
+
 // Runs one step against the stand-in host (which must be booted, with the plug-in loaded).
-void RunStep(const Step& step);
+void RunStep(const Step& step, const RunOptions& options = RunOptions());
 
 // The names of all steps and all `set` fields, in table order (for help texts and tests).
 std::vector<std::string> StepNames();
