@@ -1,6 +1,7 @@
 // The host's text routines: formatted scan and print (the C library's), exact comparison, and
 // the text table that turns a key into 16-bit display text, read from text/names.txt.
 #include "call_log.h"
+#include "layout.h"
 #include "routines.h"
 
 #include <cstdarg>
@@ -48,9 +49,12 @@ void LoadTable(const std::string& gameDir) {
 } // namespace
 
 namespace text {
+
 void Reset(const std::string& gameDir) {
     LoadTable(gameDir);
+    log::NameObject(layout::Address(layout::Variable::TextTable), "texttable");
 }
+
 } // namespace text
 
 namespace routines {
