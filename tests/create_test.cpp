@@ -1,0 +1,143 @@
+// CREATE end to end: which catalogue row a name picks, the three kinds, placement in front of the
+// player on the ground, heading, the record's bits, and the refusals.
+#include "host_fixture.h"
+
+#include <cmath>
+
+using namespace pqtest;
+
+namespace {
+
+// The sample catalogue: row 0 DARTMOOR (model 130, kind 1), row 3 FENWICK "Fenwick Estate",
+// row 9 VELLUM with a 40-character display name, row 10 SKIFF (140, kind 2), row 15 GYREFLY (145,
+// kind 3), row 18 TRUNDLER (148, no kind).
+class Create : public ConsoleHost {
+  protected:
+    void SetUp() override {
+        ConsoleHost::SetUp();
+        sim::SetPlayerHeading(0.0f); // facing +y
+    }
+    int32_t CreatedModel(const std::string& line) {
+        sim::ClearCallLog();
+        const size_t before = sim::Created().size();
+        if (Say(line) != kAccepted)
+            return -1;
+        auto created = sim::Created();
+        return created.size() == before + 1 ? created.back().model : -2;
+    }
+};
+
+} // namespace
+
+TEST_F(Create, FindsTheRowByAnyNameButTheFourth) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"CREATE 130", 130},
+        {"CREATE DARTMOOR", 130},
+        {"CREATE DARTM", 130},
+        {"CREATE FENWICK ESTATE", 133},
+        {"CREATE SKIFF", 140},
+        {"CREATE GYREFLY", 145},
+        {"CREATE VELLUM GRAND TOURING LIMITED EDI", 139},
+        {"CREATE CAR", -1},      // the fourth word only
+        {"CREATE dartmoor", -1}, // names are upper case
+        {"CREATE TRUNDLER", -1}, // a model of no kind
+        {"CREATE", -1},          // no name matches no row
+        {"CREATE NOSUCHCAR", -1},
+    };
+    for (const auto& [line, model] : cases)
+        EXPECT_EQ(CreatedModel(line), model) << line;
+}
+
+TEST_F(Create, BuildsEachKindWithItsConstructorAndSize) {
+    struct Case {
+        const char* line;
+        int kind;
+        const char* allocation;
+        const char* construct;
+    };
+    const Case cases[] = {
+        {"CREATE DARTMOOR", 1, "HostAllocate(1260)", "ConstructVehicleKind1"},
+        {"CREATE SKIFF", 2, "HostAllocate(1216)", "ConstructVehicleKind2"},
+        {"CREATE THISTLE", 3, "HostAllocate(1500)", "ConstructVehicleKind3"},
+    };
+    for (const Case& c : cases) {
+        sim::ClearCallLog();
+        EXPECT_EQ(Say(c.line), kAccepted);
+        EXPECT_EQ(sim::Created().back().kind, c.kind);
+        EXPECT_EQ(sim::CallsNamed("HostAllocate"), std::vector<std::string>{c.allocation});
+        EXPECT_EQ(sim::CallsNamed(c.construct).size(), 1u);
+    }
+}
+
+TEST_F(Create, PutsTheVehicleOnTheGroundFiveUnitsAhead) {
+    const sim::Player player = sim::GetPlayer();
+    ASSERT_EQ(Say("CREATE DARTMOOR"), kAccepted);
+    const sim::Vehicle v = sim::Created().back();
+    EXPECT_NEAR(v.x, player.x, 1e-4);
+    EXPECT_NEAR(v.y, player.y + 5.0f, 1e-4);
+    EXPECT_FLOAT_EQ(v.z, sim::GroundHeight(v.x, v.y) + v.baseHeight);
+    EXPECT_FLOAT_EQ(v.heading, 1.57f);
+    EXPECT_EQ(v.lock, 1);
+    EXPECT_EQ(v.byte50 & 0xF8, 0x20);
+    EXPECT_EQ(v.byte1FB & 0x04, 0x04);
+    EXPECT_EQ(sim::ModelsLoaded().back(), 130); // requested and loaded, never released
+}
+
+// Ground found more than five units from the placement point is not trusted.
+TEST_F(Create, KeepsThePointsHeightWhenTheGroundIsTooFarAway) {
+    const sim::Player player = sim::GetPlayer();
+    struct Case {
+        float offset;
+        bool onGround;
+    };
+    for (Case c : {Case{-6.0f, false}, Case{5.0f, false}, Case{-5.5f, true}, Case{4.0f, true}}) {
+        sim::SetGroundBelowOffset(c.offset);
+        ASSERT_EQ(Say("CREATE DARTMOOR"), kAccepted);
+        const sim::Vehicle v = sim::Created().back();
+        const float ground = sim::GroundHeight(v.x, v.y) + c.offset + v.baseHeight;
+        EXPECT_FLOAT_EQ(v.z, c.onGround ? ground : player.z) << c.offset;
+    }
+}
+
+TEST_F(Create, TurnsAcrossThePlayersHeadingWithoutWrapping) {
+    sim::SetPlayerHeading(3.0f);
+    const sim::Player player = sim::GetPlayer();
+    ASSERT_EQ(Say("CREATE SKIFF"), kAccepted);
+    const sim::Vehicle v = sim::Created().back();
+    EXPECT_FLOAT_EQ(v.heading, 3.0f + 1.57f);
+    EXPECT_NEAR(v.x, player.x - 5.0f * std::sin(3.0f), 1e-3); // five units along the facing
+    EXPECT_NEAR(v.y, player.y + 5.0f * std::cos(3.0f), 1e-3);
+}
+
+// No memory, no vehicle: and then no "Input accepted" either.
+TEST_F(Create, AFailedAllocationShowsNothing) {
+    sim::FailAllocations(true);
+    EXPECT_EQ(Say("CREATE DARTMOOR"), kNothing);
+    EXPECT_TRUE(sim::Created().empty());
+    EXPECT_EQ(sim::CallsNamed("RequestModel").size(), 1u);
+}
+
+TEST(CreateFromFixture, EarlierRowsWinAndRowsGiveModelNumbers) {
+    GameDir game;
+    std::string ide = "cars\n0, ZULU, a, b, c, KEY0\n1, x, y, z, w, KEY1\n";
+    for (int i = 2; i < 110; ++i)
+        ide += std::to_string(i) + ", row" + std::to_string(i) + "\n";
+    game.Write("data/default.ide", ide + "999, overflow\nend\n");
+    game.Write("text/names.txt", "KEY0=Other\nKEY1=Zulu\n");
+    ASSERT_TRUE(Boot(5, game.Path()));
+    ASSERT_TRUE(Load());
+    sim::PassFrame();
+    Toggle();
+    sim::ClearCallLog();
+    Type("CREATE ZULU");
+    Enter();
+    ASSERT_EQ(sim::Created().size(), 1u);
+    EXPECT_EQ(sim::Created()[0].model, 130);
+    Type("CREATE ROW109");
+    Enter();
+    EXPECT_EQ(sim::CallsNamed("RequestModel").back(), "RequestModel(239, 1)");
+    Type("CREATE OVERFLOW");
+    Enter();
+    EXPECT_EQ(sim::CallsNamed("RequestModel").size(), 2u);
+    sim::UnloadPlugin();
+}
