@@ -12,19 +12,16 @@
 namespace sim {
 namespace {
 
-// What the four resets put back. They differ from what the console sets, so a missing setting
-// shows in the drawn lines.
-constexpr float kDefaultScale = 1.0f;
-constexpr uint8_t kDefaultColour[4] = {0x80, 0x80, 0x80, 0xFF};
-constexpr uint8_t kDefaultSecondColour[4] = {0, 0, 0, 0};
-constexpr int kDefaultScreenWidth = 640, kDefaultScreenHeight = 448;
-
 struct TextState {
-    float scaleX = kDefaultScale, scaleY = kDefaultScale;
-    uint8_t colour[4] = {0x80, 0x80, 0x80, 0xFF};
-    uint8_t secondColour[4] = {0, 0, 0, 0};
-    int optionA = 0, optionB = 0;
+    float scaleX, scaleY;
+    uint8_t colour[4], secondColour[4];
+    int optionA, optionB;
 };
+
+// What the four resets put back. It differs from what the console sets, so a missing setting
+// shows in the drawn lines.
+constexpr TextState kDefaultState = {1.0f, 1.0f, {0x80, 0x80, 0x80, 0xFF}, {0, 0, 0, 0}, 0, 0};
+constexpr int kDefaultScreenWidth = 640, kDefaultScreenHeight = 448;
 
 TextState state;
 std::vector<DrawnLine> frameLines, lastFrameLines;
@@ -48,7 +45,7 @@ std::string ColourArguments(const uint8_t* colour) {
 namespace screen {
 
 void Reset() {
-    state = {};
+    state = kDefaultState;
     frameLines.clear();
     lastFrameLines.clear();
     messages.clear();
@@ -82,22 +79,24 @@ void ShowTimedText(const uint16_t* text, int milliseconds, int flag) {
 // The four resets each put back one part of the text state.
 void ResetTextState1() {
     log::Call("ResetTextState1");
-    state.scaleX = state.scaleY = kDefaultScale;
+    state.scaleX = kDefaultState.scaleX;
+    state.scaleY = kDefaultState.scaleY;
 }
 
 void ResetTextState2() {
     log::Call("ResetTextState2");
-    CopyColour(state.colour, kDefaultColour);
+    CopyColour(state.colour, kDefaultState.colour);
 }
 
 void ResetTextState3() {
     log::Call("ResetTextState3");
-    CopyColour(state.secondColour, kDefaultSecondColour);
+    CopyColour(state.secondColour, kDefaultState.secondColour);
 }
 
 void ResetTextState4() {
     log::Call("ResetTextState4");
-    state.optionA = state.optionB = 0;
+    state.optionA = kDefaultState.optionA;
+    state.optionB = kDefaultState.optionB;
 }
 
 void SetTextScale(float x, float y) {
