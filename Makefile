@@ -12,6 +12,7 @@ setup:
 linux:
 	@cmake --preset linux32 -DPQ_WERROR=ON >/dev/null
 	@cmake --build --preset linux32 -j $(JOBS)
+	@ln -sf build/compile_commands.json compile_commands.json
 
 windows:
 	@cmake --preset windows -DPQ_WERROR=ON >/dev/null

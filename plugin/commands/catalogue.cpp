@@ -26,19 +26,15 @@ void CleanLine(char* line) {
     }
 }
 
-// A word too long for its field is cut, leaving the following words in their own fields.
-void StoreWord(char* field, const char* word) {
-    CopyCut(field, NameFieldSize, word);
-}
-
 void StoreVehicle(char (*row)[NameFieldSize], const char* line) {
+    // Words are scanned whole, then cut to their fields: a long word never spills into the next.
     char words[VehicleWords][LineBufferSize] = {};
     ScanFormatted(line, "%255s %255s %255s %255s %255s %255s", words[0], words[1], words[2],
                   words[3], words[4], words[5]);
     for (int i = 0; i < DisplayNameField; ++i)
-        StoreWord(row[i], words[i]);
+        CopyCut(row[i], NameFieldSize, words[i]);
     char key[NameFieldSize];
-    StoreWord(key, words[DisplayNameField]);
+    CopyCut(key, NameFieldSize, words[DisplayNameField]);
     if (key[0] == '\0')
         return; // no text key, no display name
     if (const char16_t* text = LookupText(TextTable(), key))
@@ -49,7 +45,7 @@ void StoreWeapon(char (*row)[NameFieldSize], const char* line) {
     char words[WeaponFields][LineBufferSize] = {};
     ScanFormatted(line, "%255s %255s %255s", words[0], words[1], words[2]);
     for (int i = 0; i < WeaponFields; ++i)
-        StoreWord(row[i], words[i]);
+        CopyCut(row[i], NameFieldSize, words[i]);
 }
 
 void ReadSections(HostFile file) {
