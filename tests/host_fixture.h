@@ -66,6 +66,16 @@ inline void Enter() {
     KeyAndFrame(kEnter);
 }
 
+// Types a line into the open console and submits it; returns what the host showed in its message
+// box meanwhile.
+inline std::vector<std::string> Say(const std::string& line) {
+    const size_t before = sim::Messages().size();
+    Type(line);
+    Enter();
+    auto messages = sim::Messages();
+    return {messages.begin() + static_cast<long>(before), messages.end()};
+}
+
 // The command line as drawn in the last frame, and the history lines, newest first.
 inline std::string DrawnCommandLine() {
     auto lines = sim::LastFrameLines();
@@ -97,14 +107,6 @@ class ConsoleHost : public ::testing::Test {
     }
     void TearDown() override { sim::UnloadPlugin(); }
 
-    // Types a line and submits it; returns what the host showed in its message box meanwhile.
-    std::vector<std::string> Say(const std::string& line) {
-        const size_t before = sim::Messages().size();
-        Type(line);
-        Enter();
-        auto messages = sim::Messages();
-        return {messages.begin() + static_cast<long>(before), messages.end()};
-    }
     // The timed text the last command showed, or "" when it showed none.
     std::string LastTimedText() {
         auto timed = sim::TimedTexts();

@@ -33,13 +33,6 @@ class SavedLocations : public ::testing::Test {
         sim::PassGameStart();
     }
     const Location& Record(int i) { return Symbol<Location>("SavedLocationTable")[i]; }
-    std::vector<std::string> Say(const std::string& line) {
-        const size_t before = sim::Messages().size();
-        Type(line);
-        Enter();
-        auto messages = sim::Messages();
-        return {messages.begin() + static_cast<long>(before), messages.end()};
-    }
 };
 
 } // namespace

@@ -32,6 +32,17 @@ bool ReadWeaponOrder(const char* argument, WeaponOrder* order) {
     return order->type > Unarmed && order->type <= LastWeaponType;
 }
 
+void ChangeAmmo(const char* argument, void (*change)(void* player, int type, int amount)) {
+    WeaponOrder order;
+    if (!ReadWeaponOrder(argument, &order))
+        return;
+    uint8_t* player = GetPlayerCharacter();
+    if (player == nullptr)
+        return;
+    change(player, order.type, order.amount);
+    Acknowledge();
+}
+
 } // namespace
 
 int32_t FindWeaponType(const char* name) {
@@ -45,25 +56,10 @@ int32_t FindWeaponType(const char* name) {
 }
 
 void WeaponAmmoSet(const char* argument) {
-    WeaponOrder order;
-    if (!ReadWeaponOrder(argument, &order))
-        return;
-    uint8_t* player = GetPlayerCharacter();
-    if (player == nullptr)
-        return;
-    SetAmmo(player, order.type, order.amount);
-    Acknowledge();
+    ChangeAmmo(argument, SetAmmo);
 }
-
 void WeaponAmmoGrant(const char* argument) {
-    WeaponOrder order;
-    if (!ReadWeaponOrder(argument, &order))
-        return;
-    uint8_t* player = GetPlayerCharacter();
-    if (player == nullptr)
-        return;
-    GrantAmmo(player, order.type, order.amount);
-    Acknowledge();
+    ChangeAmmo(argument, GrantAmmo);
 }
 
 // The weapon's model must be in memory while the host hands the weapon over.
