@@ -29,8 +29,9 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 format-check:
-	@bad=$$(git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep -o '^[^:]*:[0-9]*' | cut -d: -f1 | sort -u); \
-	if [ -n "$$bad" ]; then echo "Not formatted (run 'make format'):"; echo "$$bad"; exit 1; fi
+	@bad=""; for f in $$(git ls-files '*.cpp' '*.h'); do \
+	  clang-format --dry-run --Werror "$$f" >/dev/null 2>&1 || bad="$$bad $$f"; done; \
+	if [ -n "$$bad" ]; then echo "Not formatted (run 'make format'):$$bad"; exit 1; fi
 
 test: setup format-check build
 	@bash scripts/check-dll dist/PQConsole.dll

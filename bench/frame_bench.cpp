@@ -10,7 +10,8 @@
 #include <new>
 #include <string>
 
-// ---- Heap use by the plug-in ----------------------------------------------------------------------
+// ---- Heap use by the plug-in
+// ----------------------------------------------------------------------
 
 // Every allocation in the process passes here; those made from the plug-in's own code are counted.
 extern "C" void* __libc_malloc(size_t);
@@ -47,7 +48,8 @@ namespace {
 constexpr int Frames = 10000;
 constexpr int CommandEvery = 10; // frames
 
-// ---- Host stand-ins for the measurement ------------------------------------------------------------
+// ---- Host stand-ins for the measurement
+// ------------------------------------------------------------
 
 // Text routines that do nothing: the console's own work is what is measured, not the drawing.
 void DoNothing() {}
@@ -68,9 +70,12 @@ void WriteCall(uint32_t at, const void* to) {
 }
 
 uint32_t HostFrameTarget = 0;
-int PassThroughHook() { return reinterpret_cast<int (*)()>(HostFrameTarget)(); }
+int PassThroughHook() {
+    return reinterpret_cast<int (*)()>(HostFrameTarget)();
+}
 
-// ---- Measurement -----------------------------------------------------------------------------------
+// ---- Measurement
+// -----------------------------------------------------------------------------------
 
 void Boot() {
     std::string error;
@@ -84,7 +89,9 @@ void Boot() {
     sim::PassFrame(); // the catalogue is read on the first frame, not measured
 }
 
-void Key(int32_t code) { sim::PassKey(code); }
+void Key(int32_t code) {
+    sim::PassKey(code);
+}
 
 // Ten frames: "AREA GET" typed a key a frame, submitted (a value report and two history lines),
 // and one quiet frame.
@@ -109,7 +116,8 @@ double TimeFrames(bool withCommands) {
         for (int i = 0; i < CommandEvery; ++i)
             sim::PassFrame();
     }
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
     return elapsed.count() / Frames;
 }
 
@@ -134,7 +142,8 @@ int main() {
     const double passThrough = TimeFrames(false);
     sim::UnloadPlugin();
 
-    std::printf("frame hook, per frame, %d frames each (ratios to the pass-through hook):\n", Frames);
+    std::printf("frame hook, per frame, %d frames each (ratios to the pass-through hook):\n",
+                Frames);
     std::printf("  pass-through hook only     %9.0f ns  1.00\n", passThrough);
     std::printf("  console closed             %9.0f ns  %.2f\n", closed, closed / passThrough);
     std::printf("  console open               %9.0f ns  %.2f\n", open, open / passThrough);
