@@ -153,6 +153,12 @@ void SetScreen(int width, int height) {
     image::Write<int32_t>(display + layout::kScreenHeight, height);
 }
 
+ScreenSize GetScreen() {
+    uint32_t display = layout::Address(layout::Variable::DisplayInfo);
+    return {image::Read<int32_t>(display + layout::kScreenWidth),
+            image::Read<int32_t>(display + layout::kScreenHeight)};
+}
+
 void SetClock(uint32_t milliseconds) {
     image::Write<uint32_t>(layout::Address(layout::Variable::TimeMilliseconds), milliseconds);
 }

@@ -3,6 +3,7 @@
 #include "script.h"
 
 #include "report.h"
+#include "screenshot.h"
 #include "sim.h"
 
 #include <cerrno>
@@ -164,6 +165,17 @@ bool ParseText(const Words&, const std::string& rest, Step* step, std::string*) 
     return true;
 }
 
+bool ParseFile(const Words& args, const std::string& rest, Step* step, std::string* error) {
+    if (args.empty()) {
+        *error = "takes a file name";
+        return false;
+    }
+    // The name runs from its first to its last non-blank character, blanks inside kept.
+    size_t first = rest.find_first_not_of(" \t"), last = rest.find_last_not_of(" \t");
+    step->text = rest.substr(first, last - first + 1);
+    return true;
+}
+
 bool ParseSet(const Words& args, const std::string&, Step* step, std::string* error);
 
 // ---- Runners -----------------------------------------------------------------------------------
@@ -233,6 +245,14 @@ void RunShow(const Step& step, const RunOptions& options) {
     std::printf("-- %s --\n%s", label.c_str(), ScreenReport().c_str());
 }
 
+// A picture that cannot be made is reported and the session goes on, like a failed `show`.
+void RunShot(const Step& step, const RunOptions&) {
+    std::string error;
+    if (!SaveScreenshot(step.text, &error)) {
+        std::fprintf(stderr, "pqsim: shot: %s\n", error.c_str());
+    }
+}
+
 void RunSet(const Step& step, const RunOptions&) {
     step.field->apply(step.value);
 }
@@ -252,6 +272,7 @@ const StepKind kSteps[] = {
     {"down", ParseNothing, RunDown},
     {"backspace", ParseNothing, RunBackspace},
     {"show", ParseText, RunShow},
+    {"shot", ParseFile, RunShot},
 };
 
 // ---- `set` fields ------------------------------------------------------------------------------

@@ -97,8 +97,12 @@ struct DrawnLine {
 };
 std::vector<DrawnLine> LastFrameLines();
 void SetScreen(int width, int height); // the display record's width and height
-void SetClock(uint32_t milliseconds);  // the host's millisecond clock
-uint16_t PadWord();                    // the 16-bit word at +0xF0 of the pad record
+struct ScreenSize {
+    int width, height;
+};
+ScreenSize GetScreen();               // what the display record holds now
+void SetClock(uint32_t milliseconds); // the host's millisecond clock
+uint16_t PadWord();                   // the 16-bit word at +0xF0 of the pad record
 void SetPadWord(uint16_t value);
 std::vector<std::string> Messages(); // ShowMessageBox texts, in order
 struct TimedText {

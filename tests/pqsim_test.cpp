@@ -48,6 +48,7 @@ TEST(PqsimSteps, EveryStepFormIsAccepted) {
         "  frame 2\r",
         "show",
         "show after the clock",
+        "shot console.png",
     };
     for (const char* line : good) {
         EXPECT_EQ(Parse(line), pqsim::LineResult::kStep) << line;
@@ -80,6 +81,8 @@ TEST(PqsimSteps, BadStepsAndNumbersAreErrors) {
         "set player.present 2",
         "set world.hour 1.5",
         "up 1",
+        "shot",
+        "shot   ",
     };
     for (const char* line : bad) {
         EXPECT_EQ(Parse(line), pqsim::LineResult::kError) << line;
@@ -94,6 +97,12 @@ TEST(PqsimSteps, TypedTextKeepsItsBlanks) {
     EXPECT_EQ(step.text, "TP harbour");
     ASSERT_EQ(Parse("frame", &step), pqsim::LineResult::kStep);
     EXPECT_EQ(step.numbers, std::vector<int64_t>{1});
+}
+
+TEST(PqsimSteps, ShotFileNameLosesOuterBlanksOnly) {
+    pqsim::Step step;
+    ASSERT_EQ(Parse("shot  my shots/a.png \r", &step), pqsim::LineResult::kStep);
+    EXPECT_EQ(step.text, "my shots/a.png");
 }
 
 TEST(PqsimSteps, ScriptErrorsNameTheLine) {

@@ -1,0 +1,113 @@
+// Screenshots: the console's frame rendered over the backdrop, checked where text must and must not
+// be, its colours and text scale, and the PNG file's own size fields.
+#include "host_fixture.h"
+#include "screenshot.h"
+
+#include <cstdlib>
+
+using namespace pqtest;
+
+namespace {
+
+struct Ink {
+    int changed = 0, white = 0, darker = 0; // pixels unlike the backdrop; near white; shadowed
+    int top = -1, bottom = -1;              // rows with any changed pixel
+};
+
+int Brightness(const uint8_t* pixel) {
+    return pixel[0] + pixel[1] + pixel[2];
+}
+
+// Compares a picture with the bare backdrop over the rows [fromY, toY).
+Ink InkBetween(const pqsim::Picture& picture, int fromY, int toY) {
+    pqsim::Picture backdrop = pqsim::Backdrop(picture.width, picture.height);
+    Ink ink;
+    for (int y = fromY; y < toY; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            size_t at = (static_cast<size_t>(y) * picture.width + x) * 3;
+            const uint8_t* pixel = &picture.rgb[at];
+            const uint8_t* behind = &backdrop.rgb[at];
+            if (std::equal(pixel, pixel + 3, behind)) {
+                continue;
+            }
+            ++ink.changed;
+            ink.white += pixel[0] > 240 && pixel[1] > 240 && pixel[2] > 240;
+            ink.darker += Brightness(pixel) < Brightness(behind) - 30;
+            ink.top = ink.top < 0 ? y : ink.top;
+            ink.bottom = y;
+        }
+    }
+    return ink;
+}
+
+sim::DrawnLine WhiteLine(float y, float scale, const std::string& text) {
+    return {50, y, scale, scale, {255, 255, 255, 255}, {0, 0, 0, 255}, text};
+}
+
+pqsim::Picture Render(const std::vector<sim::DrawnLine>& lines, int width, int height) {
+    pqsim::Picture picture;
+    std::string error;
+    EXPECT_TRUE(pqsim::RenderFrame(lines, width, height, &picture, &error)) << error;
+    return picture;
+}
+
+uint32_t BigEndian(const unsigned char* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+} // namespace
+
+// The console just opened at 640 by 480: the welcome line next to the command line, ten empty
+// history lines above; nothing drawn above the oldest line's place.
+TEST_F(ConsoleHost, ConsoleFrameIsDrawnWhereItsLinesAreAndNowhereElse) {
+    sim::SetScreen(640, 480);
+    sim::PassFrame();
+    std::vector<sim::DrawnLine> lines = sim::LastFrameLines();
+    ASSERT_EQ(lines.size(), 11u);
+    pqsim::Picture picture = Render(lines, 640, 480);
+    ASSERT_EQ(picture.rgb.size(), 640u * 480 * 3);
+
+    int welcomeY = static_cast<int>(lines[1].y);
+    Ink welcome = InkBetween(picture, welcomeY, welcomeY + 20);
+    EXPECT_GT(welcome.changed, 500);
+    EXPECT_GT(welcome.white, 50) << "the text colour";
+    EXPECT_GT(welcome.darker, 50) << "the second colour's shadow";
+    EXPECT_EQ(InkBetween(picture, 0, static_cast<int>(lines[10].y)).changed, 0);
+}
+
+TEST(Screenshot, TextScaleSetsTheGlyphHeight) {
+    Ink small = InkBetween(Render({WhiteLine(100, 1.0f, "HIGH")}, 320, 240), 0, 240);
+    Ink large = InkBetween(Render({WhiteLine(100, 2.0f, "HIGH")}, 320, 240), 0, 240);
+    ASSERT_GT(small.changed, 0);
+    int smallHeight = small.bottom - small.top, largeHeight = large.bottom - large.top;
+    EXPECT_NEAR(largeHeight, 2 * smallHeight, 4);
+    // The line's y is the top of the glyph height; capitals and their shadow fit below it.
+    EXPECT_GE(small.top, 100);
+    EXPECT_GT(small.bottom - 100, pqsim::kGlyphHeight / 2);
+    EXPECT_LE(small.bottom - 100, pqsim::kGlyphHeight);
+    EXPECT_LE(large.bottom - 100, 2 * pqsim::kGlyphHeight);
+}
+
+TEST_F(ConsoleHost, ShotWritesAPngOfTheScreensSize) {
+    sim::SetScreen(800, 600);
+    sim::PassFrame();
+    std::string path = "/tmp/pqshot." + std::to_string(getpid()) + ".png";
+    std::string error;
+    ASSERT_TRUE(pqsim::SaveScreenshot(path, &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    std::remove(path.c_str());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 1), 3), "PNG");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 12), 4), "IHDR");
+    EXPECT_EQ(BigEndian(head + 16), 800u);
+    EXPECT_EQ(BigEndian(head + 20), 600u);
+}
+
+TEST(Screenshot, ScreensThatCannotBePicturedAreRefused) {
+    pqsim::Picture picture;
+    std::string error;
+    EXPECT_FALSE(pqsim::RenderFrame({}, 0, 448, &picture, &error));
+    EXPECT_FALSE(pqsim::RenderFrame({}, 640, pqsim::kMaxPictureSide + 1, &picture, &error));
+    EXPECT_NE(error.find("cannot be pictured"), std::string::npos);
+}
