@@ -24,7 +24,7 @@ namespace pqsim {
 namespace {
 
 const char kFontPath[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-constexpr float kMaxTextScale = 64.0f; // beyond this a line is not drawn (a runaway scale)
+constexpr float kMaxTextScale = 64.0f;          // beyond this a line is not drawn (a runaway scale)
 constexpr float kShadowFraction = 1.0f / 16.0f; // shadow offset, as a part of the glyph height
 
 // Backdrop colours from top to bottom: sky, horizon, ground near the horizon, ground at the bottom.
@@ -104,9 +104,10 @@ void DrawGlyph(const stbtt_fontinfo& font, int codepoint, float scaleX, float sc
 }
 
 bool Drawable(const sim::DrawnLine& line) {
-    auto fine = [](float scale) { return std::isfinite(scale) && scale > 0 && scale <= kMaxTextScale; };
-    return fine(line.scaleX) && fine(line.scaleY) && std::isfinite(line.x) &&
-           std::isfinite(line.y);
+    auto fine = [](float scale) {
+        return std::isfinite(scale) && scale > 0 && scale <= kMaxTextScale;
+    };
+    return fine(line.scaleX) && fine(line.scaleY) && std::isfinite(line.x) && std::isfinite(line.y);
 }
 
 // The host's text is one byte a character; each byte is drawn as the character of that code.
@@ -152,8 +153,8 @@ void DrawLine(const Font& font, const sim::DrawnLine& line, Picture* picture) {
     Mask mask{picture->width, picture->height, {}};
     mask.coverage.assign(static_cast<size_t>(mask.width) * mask.height, 0);
     RasteriseLine(font, line, &mask);
-    int shadow = std::max(1, static_cast<int>(std::lround(kGlyphHeight * line.scaleY *
-                                                          kShadowFraction)));
+    int shadow =
+        std::max(1, static_cast<int>(std::lround(kGlyphHeight * line.scaleY * kShadowFraction)));
     Blend(mask, shadow, shadow, line.secondColour, picture);
     Blend(mask, 0, 0, line.colour, picture);
 }
