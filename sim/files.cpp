@@ -70,10 +70,13 @@ uint32_t OpenFile(const char* path, const char* mode) {
 }
 
 // fgets: a line with its newline (and any carriage return before it), cut at size - 1 bytes.
+// The log entry ends with what was delivered, e.g. ReadFileLine(1, 100) -> "end\n", or -> 0 at the
+// end of the file, so that what a reader made of each line can be told from the log alone.
 uint32_t ReadFileLine(uint32_t handle, char* buffer, int size) {
-    log::Call("ReadFileLine", log::Int(handle), log::Int(size));
     FILE* file = FileOf(handle);
     bool read = file && buffer && size > 1 && std::fgets(buffer, size, file);
+    log::Append("ReadFileLine(" + log::Int(handle) + ", " + log::Int(size) + ") -> " +
+                (read ? log::Text(buffer) : "0"));
     return kLowByteJunk | (read ? 1u : 0u);
 }
 

@@ -1,6 +1,9 @@
 // pqsim: boots the stand-in host, loads the plug-in, runs a scripted session of key events and
 // frames, and reports what the host saw (readable text or one JSON line).
+#include "check_locations.h"
+#include "interactive.h"
 #include "report.h"
+#include "screenshot.h"
 #include "script.h"
 #include "sim.h"
 
@@ -26,15 +29,21 @@ constexpr int kExitUsage = 2;   // bad option or bad step
 struct Options {
     int build = 1;
     std::string gameDir, plugin, script;
+    std::string checkLocations;     // a saved-locations file to check instead of a session
     std::vector<std::string> steps; // the -e steps, in order
     bool trace = false, json = false, version = false, help = false;
+    bool interactive = false; // the live session, after the steps
+    std::string screenshot;   // the last frame as a PNG, at the end
 };
 
 const char kUsage[] =
     "usage: pqsim [--build N] [--game-dir DIR] [--plugin FILE] [--script FILE] [-e STEP]...\n"
     "             [--trace] [--json] [--version] [--help]\n"
+    "             [--interactive] [--screenshot FILE.png]\n"
+    "       pqsim [--build N] [--plugin FILE] --check-locations FILE\n"
     "steps: frame [N], key CODE, start, clock MS, type TEXT, enter, toggle, say TEXT,\n"
-    "       screen WIDTH HEIGHT, set FIELD VALUE, up, down, backspace, show [LABEL]\n";
+    "       screen WIDTH HEIGHT, set FIELD VALUE, up, down, backspace, show [LABEL],\n"
+    "       shot FILE.png\n";
 
 // ---- Default paths -----------------------------------------------------------------------------
 
@@ -81,6 +90,12 @@ std::string* ValueSlot(Options* options, const std::string& name) {
     if (name == "--script") {
         return &options->script;
     }
+    if (name == "--screenshot") {
+        return &options->screenshot;
+    }
+    if (name == "--check-locations") {
+        return &options->checkLocations;
+    }
     return nullptr;
 }
 
@@ -90,6 +105,9 @@ bool* FlagSlot(Options* options, const std::string& name) {
     }
     if (name == "--json") {
         return &options->json;
+    }
+    if (name == "--interactive") {
+        return &options->interactive;
     }
     if (name == "--version") {
         return &options->version;
@@ -212,6 +230,15 @@ int RunSession(const Options& options, const std::vector<pqsim::Step>& steps) {
     for (const pqsim::Step& step : steps) {
         pqsim::RunStep(step, runOptions);
     }
+    if (options.interactive && !pqsim::RunLiveSession(&error)) {
+        return Fail(kExitFailure, error);
+    }
+    if (!options.screenshot.empty() && !pqsim::SaveScreenshot(options.screenshot, &error)) {
+        return Fail(kExitFailure, error);
+    }
+    if (options.interactive) {
+        return 0; // the session was seen live
+    }
     if (options.trace) {
         PrintTrace();
     }
@@ -243,6 +270,13 @@ int main(int argc, char** argv) {
     }
     if (options.plugin.empty()) {
         options.plugin = DefaultPlugin(exeDir);
+    }
+    if (!options.checkLocations.empty()) {
+        pqsim::LocationCheck check =
+            pqsim::CheckLocations(options.checkLocations, options.plugin, options.build);
+        std::fputs(pqsim::FormatLocationCheck(check, options.checkLocations).c_str(),
+                   check.error.empty() ? stdout : stderr);
+        return pqsim::LocationCheckStatus(check);
     }
     std::vector<pqsim::Step> steps;
     if (!GatherSteps(options, &steps, &error)) {

@@ -1,0 +1,411 @@
+// The saved-locations checker: the plug-in's own loader reads the file at a game start in the
+// stand-in host; the call log and the plug-in's table then tell what it made of every line.
+#include "check_locations.h"
+
+#include "call_log.h"
+#include "sim.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+namespace pqsim {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kFileName[] = "PQConsole.dat";
+constexpr int kRecordCount = 64;
+constexpr size_t kNameSize = 64;
+
+// A row of the plug-in's exported table.
+struct Record {
+    char name[kNameSize];
+    float x, y, z;
+};
+static_assert(sizeof(Record) == 76, "the plug-in's record is 76 bytes");
+
+// The table is filled with these before the game start, so that what the loader wrote can be told
+// from what it left: a name without a terminator, and a NaN whose payload no conversion yields.
+// The numbers are only ever copied as bytes: a float load may change a NaN's bits.
+constexpr unsigned char kUntouchedNameByte = 0xFF;
+constexpr uint32_t kUntouchedNumber = 0x7FC0DBAD;
+
+struct LoaderRun {
+    std::vector<std::string> log;
+    std::vector<Record> table;
+};
+
+// ---- Running the loader ------------------------------------------------------------------------
+
+void MarkUntouched(Record* table) {
+    for (int i = 0; i < kRecordCount; ++i) {
+        std::memset(table[i].name, kUntouchedNameByte, kNameSize);
+        for (float* number : {&table[i].x, &table[i].y, &table[i].z})
+            std::memcpy(number, &kUntouchedNumber, sizeof kUntouchedNumber);
+    }
+}
+
+bool StartGame(const std::string& dir, const std::string& plugin, int build, LoaderRun* run,
+               std::string* error) {
+    std::string reason;
+    if (!sim::Boot(build, dir, &reason)) {
+        *error = "cannot boot the host (build " + std::to_string(build) + "): " + reason;
+        return false;
+    }
+    if (!sim::LoadPlugin(plugin, &reason)) {
+        *error = "cannot load the plug-in '" + plugin + "': " + reason;
+        return false;
+    }
+    auto* table = static_cast<Record*>(sim::PluginSymbol("SavedLocationTable"));
+    if (table == nullptr) {
+        sim::UnloadPlugin();
+        *error = "the plug-in has no SavedLocationTable";
+        return false;
+    }
+    MarkUntouched(table);
+    sim::ClearCallLog();
+    sim::PassGameStart();
+    run->log = sim::CallLog();
+    run->table.assign(table, table + kRecordCount);
+    sim::UnloadPlugin();
+    return true;
+}
+
+// The file goes into a game folder of its own, so the loader finds it under its usual name.
+bool RunLoader(const std::string& file, const std::string& plugin, int build, LoaderRun* run,
+               std::string* error) {
+    std::string pattern = (fs::temp_directory_path() / "pqcheck.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        *error = "cannot make a temporary game folder";
+        return false;
+    }
+    std::error_code failure;
+    bool ran = false;
+    if (!fs::is_regular_file(file) || !fs::copy_file(file, fs::path(pattern) / kFileName, failure))
+        *error = "cannot read '" + file + "'";
+    else
+        ran = StartGame(pattern, plugin, build, run, error);
+    fs::remove_all(pattern, failure);
+    return ran;
+}
+
+// ---- Reading the call log ----------------------------------------------------------------------
+
+bool StartsWith(const std::string& text, const char* start) {
+    return text.compare(0, std::strlen(start), start) == 0;
+}
+
+// Undoes the log's quoting of one text starting after its opening quote; returns past the close.
+size_t Unquote(const std::string& entry, size_t at, std::string* text) {
+    const std::map<char, char> escapes = {{'n', '\n'}, {'r', '\r'}, {'t', '\t'}};
+    while (at < entry.size() && entry[at] != '"') {
+        char c = entry[at++];
+        if (c == '\\' && at < entry.size()) {
+            c = entry[at++];
+            if (c == 'x' && at + 2 <= entry.size()) {
+                c = static_cast<char>(std::strtol(entry.substr(at, 2).c_str(), nullptr, 16));
+                at += 2;
+            } else if (escapes.count(c)) {
+                c = escapes.at(c);
+            }
+        }
+        *text += c;
+    }
+    return at + 1;
+}
+
+// Every quoted text of a log entry, decoded, in order.
+std::vector<std::string> QuotedTexts(const std::string& entry) {
+    std::vector<std::string> texts;
+    for (size_t at = entry.find('"'); at != std::string::npos; at = entry.find('"', at)) {
+        texts.emplace_back();
+        at = Unquote(entry, at + 1, &texts.back());
+    }
+    return texts;
+}
+
+// One piece of the file as the host's line reader delivered it, and what the loader did with it.
+struct LinePiece {
+    std::string text;
+    int bufferSize = 0;
+    std::vector<std::pair<std::string, std::string>> compares; // CompareText(line, marker)
+    bool scanned = false;                                      // a record was filled from it
+};
+
+// The pieces read between the loader's opening and closing of the file.
+bool PiecesOf(const std::vector<std::string>& log, std::vector<LinePiece>* pieces) {
+    bool opened = false;
+    for (const std::string& entry : log) {
+        if (StartsWith(entry, "OpenFile(") && QuotedTexts(entry).at(0) == kFileName) {
+            opened = true;
+        } else if (!opened) {
+            continue;
+        } else if (StartsWith(entry, "ReadFileLine(")) {
+            std::vector<std::string> texts = QuotedTexts(entry);
+            if (texts.empty())
+                break; // the end of the file
+            pieces->push_back({texts[0], 0, {}, false});
+            std::sscanf(entry.c_str(), "ReadFileLine(%*d, %d)", &pieces->back().bufferSize);
+        } else if (StartsWith(entry, "CloseFile(")) {
+            break;
+        } else if (pieces->empty()) {
+            continue;
+        } else if (StartsWith(entry, "CompareText(")) {
+            std::vector<std::string> texts = QuotedTexts(entry);
+            if (texts.size() == 2)
+                pieces->back().compares.emplace_back(texts[0], texts[1]);
+        } else if (StartsWith(entry, "ScanFormatted(")) {
+            pieces->back().scanned = true;
+        }
+    }
+    return opened;
+}
+
+// ---- Explaining each line ----------------------------------------------------------------------
+
+struct LoaderState {
+    int line = 1; // the file's line that the next piece belongs to
+    bool inSection = false;
+    int openedAt = 0; // line of the marker that opened the section
+    int nextRecord = 0;
+    bool dropping = false;                         // a line has been dropped for want of a record
+    std::map<std::string, std::vector<int>> names; // name -> lines of the records that carry it
+};
+
+void Say(LocationCheck* check, int line, const std::string& text) {
+    check->notes.push_back({line, false, LocationWarning::kMarkerLookalike, text});
+}
+
+void Warn(LocationCheck* check, int line, LocationWarning kind, const std::string& text) {
+    check->notes.push_back({line, true, kind, text});
+    ++check->warnings;
+}
+
+std::string WithoutNewline(const std::string& text) {
+    return !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
+}
+
+std::string Shown(const std::string& text) {
+    return sim::log::Text(WithoutNewline(text).c_str());
+}
+
+std::string Trimmed(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    size_t start = text.find_first_not_of(blanks);
+    if (start == std::string::npos)
+        return "";
+    return text.substr(start, text.find_last_not_of(blanks) - start + 1);
+}
+
+// Why a line that is a marker but for blanks, a carriage return or its line end is not one;
+// empty for any other line.
+std::string LookalikeWarning(const LinePiece& piece) {
+    for (const auto& [text, marker] : piece.compares) {
+        if (text == marker || Trimmed(text) != Trimmed(marker))
+            continue;
+        const char* why = text.find('\r') != std::string::npos
+                              ? "a carriage return (Windows line end)"
+                          : text.back() != '\n' ? "no line end (the last line of the file)"
+                                                : "blanks around the word";
+        return "not a marker: it has " + std::string(why) + "; a marker line holds \"" +
+               Trimmed(marker) + "\" and nothing else";
+    }
+    return "";
+}
+
+bool Untouched(const float* number) {
+    return std::memcmp(number, &kUntouchedNumber, sizeof kUntouchedNumber) == 0;
+}
+
+// Numbers the loader converted: it stops at the first that does not.
+int NumbersConverted(const Record& record) {
+    const float* numbers[] = {&record.x, &record.y, &record.z};
+    int converted = 0;
+    while (converted < 3 && !Untouched(numbers[converted]))
+        ++converted;
+    return converted;
+}
+
+// The name the record holds, empty when the loader wrote none.
+std::string NameOf(const Record& record) {
+    const void* end = std::memchr(record.name, 0, kNameSize);
+    return end != nullptr ? std::string(record.name) : std::string();
+}
+
+// The line's first word goes on past the name the record keeps.
+bool NameWasCut(const std::string& name, const std::string& text) {
+    size_t start = text.find_first_not_of(" \t");
+    if (name.size() + 1 != kNameSize || start == std::string::npos)
+        return false;
+    size_t after = start + name.size();
+    return text.compare(start, name.size(), name) == 0 && after < text.size() &&
+           !std::isspace(static_cast<unsigned char>(text[after]));
+}
+
+bool LooksLikeComment(const std::string& name) {
+    return name[0] == '#' || name[0] == ';' || StartsWith(name, "//");
+}
+
+// The numbers left unwritten when the loader converted 0, 1 or 2 of them.
+const char* const kUnconverted[] = {"x, y and z", "y and z", "z"};
+
+// What the game has: 0 where the loader wrote nothing (the table starts out zero).
+std::string Coordinates(const Record& record, int converted) {
+    const float* numbers[] = {&record.x, &record.y, &record.z};
+    std::string text;
+    for (int i = 0; i < 3; ++i) {
+        char number[48];
+        std::snprintf(number, sizeof number, " %.3f",
+                      i < converted ? static_cast<double>(*numbers[i]) : 0.0);
+        text += number;
+    }
+    return text;
+}
+
+void ExplainRecord(const LinePiece& piece, const Record& record, bool lookalike, int line,
+                   LoaderState* state, LocationCheck* check) {
+    const int number = ++state->nextRecord;
+    const std::string name = NameOf(record);
+    const int converted = name.empty() ? 0 : NumbersConverted(record);
+    const std::string which = "record " + std::to_string(number);
+    Say(check, line,
+        which + ": " + (name.empty() ? "(no name)" : name) + Coordinates(record, converted));
+    ++check->records;
+    if (NameWasCut(name, piece.text))
+        Warn(check, line, LocationWarning::kNameCut,
+             "the name is longer than 63 characters: the record keeps the first 63");
+    if (lookalike)
+        return;
+    if (name.empty())
+        Warn(check, line, LocationWarning::kEmptyRecord,
+             "a blank line inside a section still uses up a record (" + which + ")");
+    else if (converted < 3 && LooksLikeComment(name))
+        Warn(check, line, LocationWarning::kCommentRecord,
+             "there are no comments inside a section: this line uses up " + which);
+    else if (converted < 3)
+        Warn(check, line, LocationWarning::kBadNumbers,
+             std::string(kUnconverted[converted]) + " did not convert: the record has 0 there");
+    if (!name.empty())
+        state->names[name].push_back(line);
+}
+
+void ExplainMarker(bool opens, const std::string& marker, int line, LoaderState* state,
+                   LocationCheck* check) {
+    std::string word = "marker \"" + Trimmed(marker) + "\": ";
+    if (!opens) {
+        Say(check, line, word + "the section closes");
+    } else if (state->inSection) {
+        Say(check, line, word + "the section goes on (a marker, not a record)");
+    } else {
+        Say(check, line, word + "a section opens");
+        state->openedAt = line;
+    }
+    state->inSection = opens;
+}
+
+void ExplainDropped(const LinePiece& piece, int line, LoaderState* state, LocationCheck* check) {
+    Say(check, line, "dropped, all 64 records are used: " + Shown(piece.text));
+    if (!state->dropping)
+        Warn(check, line, LocationWarning::kPastLastRecord,
+             "past the 64th record: this line and every later one inside a section is dropped");
+    state->dropping = true;
+}
+
+void ExplainPiece(const LinePiece& piece, const Record* table, bool lastPiece, LoaderState* state,
+                  LocationCheck* check) {
+    const int line = state->line;
+    const std::string lookalike = LookalikeWarning(piece);
+    auto equal = std::find_if(piece.compares.begin(), piece.compares.end(),
+                              [](const auto& compare) { return compare.first == compare.second; });
+    if (piece.scanned && state->nextRecord < kRecordCount)
+        ExplainRecord(piece, table[state->nextRecord], !lookalike.empty(), line, state, check);
+    else if (equal != piece.compares.end())
+        ExplainMarker(equal == piece.compares.begin(), equal->second, line, state, check);
+    else if (piece.compares.size() > 1)
+        ExplainDropped(piece, line, state, check);
+    else
+        Say(check, line, "ignored (outside a section): " + Shown(piece.text));
+    if (!lookalike.empty())
+        Warn(check, line, LocationWarning::kMarkerLookalike, lookalike);
+
+    if (!piece.text.empty() && piece.text.back() == '\n')
+        ++state->line;
+    else if (!lastPiece)
+        Warn(check, line, LocationWarning::kLongLine,
+             "longer than " + std::to_string(piece.bufferSize - 2) +
+                 " characters: the rest of it is read as one more line");
+}
+
+void WarnDuplicates(const LoaderState& state, LocationCheck* check) {
+    for (const auto& [name, lines] : state.names) {
+        if (lines.size() < 2)
+            continue;
+        std::string where;
+        for (size_t i = 0; i < lines.size(); ++i)
+            where += (i == 0                  ? ""
+                      : i + 1 == lines.size() ? " and "
+                                              : ", ") +
+                     std::to_string(lines[i]);
+        Warn(check, lines.back(), LocationWarning::kDuplicateName,
+             "the name \"" + name + "\" is on lines " + where + ": TP " + name +
+                 " goes to each in turn, so this last one wins");
+    }
+}
+
+} // namespace
+
+LocationCheck CheckLocations(const std::string& file, const std::string& plugin, int build) {
+    LocationCheck check;
+    LoaderRun run;
+    if (!RunLoader(file, plugin, build, &run, &check.error))
+        return check;
+    std::vector<LinePiece> pieces;
+    if (!PiecesOf(run.log, &pieces)) {
+        check.error = "the plug-in did not read " + std::string(kFileName) +
+                      " at the game start (build " + std::to_string(build) + ")";
+        return check;
+    }
+    LoaderState state;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        ExplainPiece(pieces[i], run.table.data(), i + 1 == pieces.size(), &state, &check);
+    WarnDuplicates(state, &check);
+    if (state.inSection)
+        Warn(&check, 0, LocationWarning::kUnclosedSection,
+             "the section opened on line " + std::to_string(state.openedAt) +
+                 " has no \"end\" line");
+    return check;
+}
+
+std::string FormatLocationCheck(const LocationCheck& check, const std::string& file) {
+    if (!check.error.empty())
+        return "pqsim: " + check.error + "\n";
+    std::vector<LocationNote> notes = check.notes;
+    // File-wide notes (line 0) go last; the rest stay in the order they were made within a line.
+    std::stable_sort(notes.begin(), notes.end(), [](const LocationNote& a, const LocationNote& b) {
+        return (a.line == 0 ? INT32_MAX : a.line) < (b.line == 0 ? INT32_MAX : b.line);
+    });
+    std::string out = file + ", as the plug-in reads it at a game start:\n";
+    for (const LocationNote& note : notes) {
+        out += note.line == 0 ? "end of file" : "line " + std::to_string(note.line);
+        out += note.warning ? ": warning: " : ": ";
+        out += note.text + "\n";
+    }
+    out += std::to_string(check.records) + " of 64 records used, " +
+           (check.warnings == 0 ? "no" : std::to_string(check.warnings)) +
+           (check.warnings == 1 ? " warning\n" : " warnings\n");
+    return out;
+}
+
+int LocationCheckStatus(const LocationCheck& check) {
+    if (!check.error.empty())
+        return 2;
+    return check.warnings == 0 ? 0 : 1;
+}
+
+} // namespace pqsim

@@ -1,0 +1,47 @@
+// The saved-locations checker: runs the plug-in's own loader over a file in the stand-in host and
+// tells, line by line, what it made of it, with a warning wherever a player is likely surprised.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pqsim {
+
+enum class LocationWarning {
+    kMarkerLookalike, // a marker word with blanks, a carriage return or no line end
+    kEmptyRecord,     // a blank line inside a section used up a record
+    kCommentRecord,   // a comment line inside a section used up a record
+    kBadNumbers,      // fewer than three coordinates converted
+    kNameCut,         // the name was longer than the record keeps
+    kPastLastRecord,  // a line inside a section after every record was used
+    kLongLine,        // the line was longer than the loader's buffer: the rest came as another line
+    kUnclosedSection, // the file ended inside a section
+    kDuplicateName,   // a name given more than once: the last one wins
+};
+
+// One thing said about a line of the file (line 0: about the whole file).
+struct LocationNote {
+    int line;
+    bool warning;
+    LocationWarning kind; // meaningful only for warnings
+    std::string text;
+};
+
+struct LocationCheck {
+    std::string error; // why the check could not run; empty when it ran
+    std::vector<LocationNote> notes;
+    int records = 0; // records the loader filled
+    int warnings = 0;
+};
+
+// Boots the host for the build with a temporary game folder holding the file as PQConsole.dat,
+// loads the plug-in, passes one game start and reads the call log and the plug-in's table.
+LocationCheck CheckLocations(const std::string& file, const std::string& plugin, int build);
+
+// The notes line by line, warnings after the line they are about, then a summary.
+std::string FormatLocationCheck(const LocationCheck& check, const std::string& file);
+
+// 0 when there is nothing to warn about, 1 with warnings, 2 when the check could not run.
+int LocationCheckStatus(const LocationCheck& check);
+
+} // namespace pqsim

@@ -1,0 +1,186 @@
+// The saved-locations checker on small files, each with one kind of surprise: the warnings it
+// gives, in order, and its exit status, both called directly and through pqsim's command line.
+#include "check_locations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using pqsim::LocationWarning;
+
+namespace {
+
+// A file of the test's own, removed afterwards.
+class TempFile {
+  public:
+    explicit TempFile(const std::string& content) {
+        char pattern[] = "/tmp/pqlocations.XXXXXX";
+        int fd = mkstemp(pattern);
+        close(fd);
+        path_ = pattern;
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    ~TempFile() { std::remove(path_.c_str()); }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+std::string SampleFile() {
+    std::ifstream in(std::string(PQ_SOURCE_DIR) + "/sim/gamedir/PQConsole.dat", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Places(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+        lines += "place" + std::to_string(i) + " 1 2 3\n";
+    return lines;
+}
+
+pqsim::LocationCheck Check(const std::string& content) {
+    TempFile file(content);
+    return pqsim::CheckLocations(file.Path(), PQ_PLUGIN_PATH, 1);
+}
+
+std::vector<LocationWarning> WarningsOf(const pqsim::LocationCheck& check) {
+    std::vector<LocationWarning> kinds;
+    for (const pqsim::LocationNote& note : check.notes)
+        if (note.warning)
+            kinds.push_back(note.kind);
+    return kinds;
+}
+
+struct Case {
+    const char* what;
+    std::string content;
+    int records;
+    std::vector<LocationWarning> warnings;
+};
+
+const std::string kLongName(70, 'n');
+
+} // namespace
+
+TEST(CheckLocations, EachSurpriseGivesItsWarning) {
+    const Case cases[] = {
+        {"the sample file", SampleFile(), 4, {}},
+        {"Windows line ends",
+         "coordinates\r\nhome 1 2 3\r\nend\r\n",
+         0,
+         {LocationWarning::kMarkerLookalike}},
+        {"a carriage return on the end marker",
+         "coordinates\nhome 1 2 3\nend\r\n",
+         2,
+         {LocationWarning::kMarkerLookalike, LocationWarning::kUnclosedSection}},
+        {"a trailing blank",
+         "coordinates \nhome 1 2 3\nend\n",
+         0,
+         {LocationWarning::kMarkerLookalike}},
+        {"no line end after the end marker",
+         "coordinates\nhome 1 2 3\nend",
+         2,
+         {LocationWarning::kMarkerLookalike, LocationWarning::kUnclosedSection}},
+        {"a blank line in a section",
+         "coordinates\nhome 1 2 3\n\nend\n",
+         2,
+         {LocationWarning::kEmptyRecord}},
+        {"a comment in a section",
+         "coordinates\n# hills\nhome 1 2 3\nend\n",
+         2,
+         {LocationWarning::kCommentRecord}},
+        {"a bad number", "coordinates\nhome 1 two 3\nend\n", 1, {LocationWarning::kBadNumbers}},
+        {"a missing number", "coordinates\nhome 1 2\nend\n", 1, {LocationWarning::kBadNumbers}},
+        {"a name of 63 characters",
+         "coordinates\n" + std::string(63, 'n') + " 1 2 3\nend\n",
+         1,
+         {}},
+        {"a name of 70 characters",
+         "coordinates\n" + kLongName + " 1 2 3\nend\n",
+         1,
+         {LocationWarning::kNameCut, LocationWarning::kBadNumbers}},
+        {"64 places", "coordinates\n" + Places(64) + "end\n", 64, {}},
+        {"66 places",
+         "coordinates\n" + Places(66) + "end\n",
+         64,
+         {LocationWarning::kPastLastRecord}},
+        {"an unclosed section",
+         "coordinates\nhome 1 2 3\n",
+         1,
+         {LocationWarning::kUnclosedSection}},
+        {"a name twice",
+         "coordinates\nhome 1 2 3\nwork 4 5 6\nhome 7 8 9\nend\n",
+         3,
+         {LocationWarning::kDuplicateName}},
+        {"a line longer than the loader's buffer",
+         "coordinates\nhome 1 2 3" + std::string(100, ' ') + "\nend\n",
+         2,
+         {LocationWarning::kLongLine, LocationWarning::kEmptyRecord}},
+        {"free text and two sections",
+         "my places\ncoordinates\na 1 2 3\nend\nmore\ncoordinates\nb 4 5 6\ncoordinates\nend\n",
+         2,
+         {}},
+    };
+    for (const Case& c : cases) {
+        pqsim::LocationCheck check = Check(c.content);
+        EXPECT_EQ(check.error, "") << c.what;
+        EXPECT_EQ(check.records, c.records) << c.what;
+        EXPECT_EQ(WarningsOf(check), c.warnings) << c.what << "\n"
+                                                 << pqsim::FormatLocationCheck(check, c.what);
+        EXPECT_EQ(pqsim::LocationCheckStatus(check), c.warnings.empty() ? 0 : 1) << c.what;
+    }
+}
+
+TEST(CheckLocations, ReportTellsWhatEachLineBecame) {
+    pqsim::LocationCheck check = Check("my places\n"
+                                       "coordinates\n"
+                                       "home 1000.5 -200 15\n"
+                                       "\n"
+                                       "end\n"
+                                       "coordinates\n"
+                                       "home 1 2 3\n"
+                                       "end\r\n");
+    EXPECT_EQ(pqsim::FormatLocationCheck(check, "my.dat"),
+              "my.dat, as the plug-in reads it at a game start:\n"
+              "line 1: ignored (outside a section): \"my places\"\n"
+              "line 2: marker \"coordinates\": a section opens\n"
+              "line 3: record 1: home 1000.500 -200.000 15.000\n"
+              "line 4: record 2: (no name) 0.000 0.000 0.000\n"
+              "line 4: warning: a blank line inside a section still uses up a record (record 2)\n"
+              "line 5: marker \"end\": the section closes\n"
+              "line 6: marker \"coordinates\": a section opens\n"
+              "line 7: record 3: home 1.000 2.000 3.000\n"
+              "line 7: warning: the name \"home\" is on lines 3 and 7: TP home goes to each in "
+              "turn, so this last one wins\n"
+              "line 8: record 4: end 0.000 0.000 0.000\n"
+              "line 8: warning: not a marker: it has a carriage return (Windows line end); a "
+              "marker line holds \"end\" and nothing else\n"
+              "end of file: warning: the section opened on line 6 has no \"end\" line\n"
+              "4 of 64 records used, 4 warnings\n");
+}
+
+// pqsim's exit status: 0 clean, 1 with warnings, 2 when the file cannot be read.
+TEST(CheckLocations, PqsimExitStatus) {
+    TempFile clean("coordinates\nhome 1 2 3\nend\n");
+    TempFile surprising("coordinates\r\nhome 1 2 3\r\nend\r\n");
+    const std::pair<std::string, int> runs[] = {
+        {clean.Path(), 0}, {surprising.Path(), 1}, {"/nonexistent/PQConsole.dat", 2}};
+    for (const auto& [path, status] : runs) {
+        std::string command = std::string(PQ_SOURCE_DIR) + "/scripts/run32 " + PQ_PQSIM_PATH +
+                              " --plugin " + PQ_PLUGIN_PATH + " --check-locations " + path +
+                              " >/dev/null 2>&1";
+        int result = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(result)) << command;
+        EXPECT_EQ(WEXITSTATUS(result), status) << command;
+    }
+}
