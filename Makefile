@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 
-.PHONY: all setup build linux windows dll test demo format format-check clean
+.PHONY: all setup build linux windows dll test demo play format format-check clean
 
 all: build
 
@@ -37,8 +37,15 @@ test: setup format-check build
 	@bash scripts/check-dll dist/PQConsole.dll
 	@cd build && ctest --output-on-failure -j $(JOBS)
 
+# The demo's last frame, console open, is also written as a picture: build/demo.png.
 demo: setup build
-	@scripts/run32 build/sim/pqsim --game-dir sim/gamedir --script sim/demo.pqs
+	@scripts/run32 build/sim/pqsim --game-dir sim/gamedir --script sim/demo.pqs \
+	  --screenshot build/demo.png
+	@echo "build/demo.png"
+
+# A live session: the terminal is the host's screen (back-quote opens the console, F10 quits).
+play: setup linux
+	@scripts/run32 build/sim/pqsim --interactive --game-dir sim/gamedir
 
 clean:
 	rm -rf build build-win dist
