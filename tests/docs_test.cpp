@@ -1,0 +1,140 @@
+// docs/commands.md against the plug-in: the table lists exactly the plug-in's commands, and every
+// example, run through pqsim in the sample game folder, shows the reply the table gives.
+#include "sim.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kAccepted[] = "Input accepted";
+
+struct DocRow {
+    std::string command, example, reply;
+};
+
+std::string Trim(const std::string& text) {
+    size_t start = text.find_first_not_of(" `");
+    size_t end = text.find_last_not_of(" `");
+    return start == std::string::npos ? "" : text.substr(start, end - start + 1);
+}
+
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream in(line.substr(1)); // past the leading '|'
+    for (std::string cell; std::getline(in, cell, '|');)
+        cells.push_back(Trim(cell));
+    return cells;
+}
+
+// The rows of the table whose header has Command, Example and Reply columns.
+std::vector<DocRow> CommandRows() {
+    std::ifstream in(std::string(PQ_SOURCE_DIR) + "/docs/commands.md");
+    std::vector<DocRow> rows;
+    int command = -1, example = -1, reply = -1;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '|') {
+            command = -1;
+            continue;
+        }
+        std::vector<std::string> cells = Cells(line);
+        if (command < 0) {
+            example = reply = -1;
+            for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
+                command = cells[i] == "Command" ? i : command;
+                example = cells[i] == "Example" ? i : example;
+                reply = cells[i] == "Reply" ? i : reply;
+            }
+            if (example < 0 || reply < 0)
+                command = -1;
+        } else if (cells[0].find("---") == std::string::npos) {
+            rows.push_back({cells.at(command), cells.at(example), cells.at(reply)});
+        }
+    }
+    return rows;
+}
+
+// The keywords a row documents: the upper-case words that start its Command column.
+std::string Keywords(const std::string& command) {
+    std::stringstream in(command);
+    std::string keywords;
+    for (std::string word; in >> word;) {
+        if (word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+            break;
+        keywords += (keywords.empty() ? "" : " ") + word;
+    }
+    return keywords;
+}
+
+// The plug-in's own command table, each row's keywords joined by blanks.
+std::set<std::string> PluginCommands() {
+    struct Entry {
+        const char* keywords[9];
+        void (*handler)(const char*);
+    };
+    std::set<std::string> commands;
+    std::string error;
+    if (!sim::Boot(1, std::string(PQ_SOURCE_DIR) + "/sim/gamedir", &error) ||
+        !sim::LoadPlugin(PQ_PLUGIN_PATH, &error)) {
+        ADD_FAILURE() << error;
+        return commands;
+    }
+    const auto* table = static_cast<const Entry*>(sim::PluginSymbol("CommandTable"));
+    for (int row = 0; table != nullptr && row < 42; ++row) {
+        std::string keywords;
+        for (const char* word : table[row].keywords)
+            if (word != nullptr)
+                keywords += (keywords.empty() ? "" : " ") + std::string(word);
+        commands.insert(keywords);
+    }
+    sim::UnloadPlugin();
+    return commands;
+}
+
+std::string Run(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+// The example typed into a fresh session in the sample game folder, the player in a vehicle.
+std::string JsonAfter(const std::string& example) {
+    return Run(std::string(PQ_SOURCE_DIR) + "/scripts/run32 " + PQ_PQSIM_PATH + " --plugin " +
+               PQ_PLUGIN_PATH + " --game-dir " + PQ_SOURCE_DIR +
+               "/sim/gamedir --json -e frame -e start -e 'set vehicle.present 1' -e 'say " +
+               example + "'");
+}
+
+} // namespace
+
+TEST(CommandsDoc, ListsEveryCommandOfThePlugin) {
+    std::set<std::string> documented;
+    for (const DocRow& row : CommandRows())
+        documented.insert(Keywords(row.command));
+    EXPECT_EQ(CommandRows().size(), 42u);
+    EXPECT_EQ(documented, PluginCommands());
+}
+
+TEST(CommandsDoc, EveryExampleShowsItsReply) {
+    for (const DocRow& row : CommandRows()) {
+        EXPECT_EQ(row.example.rfind(Keywords(row.command), 0), 0u) << row.example;
+        const std::string json = JsonAfter(row.example);
+        const std::string timed =
+            row.reply == kAccepted ? "\"timed\":[]" : "\"timed\":[{\"text\":\"" + row.reply + "\",";
+        EXPECT_NE(json.find("\"messages\":[\"Input accepted\"]"), std::string::npos)
+            << row.example << "\n"
+            << json;
+        EXPECT_NE(json.find(timed), std::string::npos) << row.example << "\n" << json;
+    }
+}
