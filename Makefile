@@ -1,8 +1,10 @@
 # Front door: `make test` is what CI runs; `make demo` shows the plug-in inside the stand-in host.
 SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
+# The one version number: the project() line of CMakeLists.txt (also in the DLL and pqsim --version).
+VERSION := $(shell sed -n 's/^project[(]Pocketquill VERSION \([0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
 
-.PHONY: all setup build linux windows dll test demo play format format-check clean
+.PHONY: all setup build linux windows dll dist test demo play format format-check clean
 
 all: build
 
@@ -23,6 +25,11 @@ dll: windows
 	@cp build-win/plugin/PQConsole.dll dist/PQConsole.dll
 	@echo "dist/PQConsole.dll"
 
+# What a player downloads: dist/Pocketquill-VERSION.zip.
+dist: setup dll
+	@bash scripts/check-dll dist/PQConsole.dll $(VERSION) >/dev/null
+	@bash scripts/dist $(VERSION)
+
 build: linux dll
 
 format:
@@ -34,7 +41,7 @@ format-check:
 	if [ -n "$$bad" ]; then echo "Not formatted (run 'make format'):$$bad"; exit 1; fi
 
 test: setup format-check build
-	@bash scripts/check-dll dist/PQConsole.dll
+	@bash scripts/check-dll dist/PQConsole.dll $(VERSION)
 	@cd build && ctest --output-on-failure -j $(JOBS)
 
 # The demo's last frame, console open, is also written as a picture: build/demo.png.
