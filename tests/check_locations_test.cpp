@@ -184,3 +184,37 @@ TEST(CheckLocations, PqsimExitStatus) {
         EXPECT_EQ(WEXITSTATUS(result), status) << command;
     }
 }
+
+namespace {
+
+// The fenced code blocks of a doc, in order, without their fence lines.
+std::vector<std::string> CodeBlocks(const std::string& doc) {
+    std::ifstream in(std::string(PQ_SOURCE_DIR) + "/docs/" + doc);
+    std::vector<std::string> blocks;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("```", 0) == 0) {
+            inside = !inside;
+            if (inside)
+                blocks.emplace_back();
+        } else if (inside) {
+            blocks.back() += line + "\n";
+        }
+    }
+    return blocks;
+}
+
+} // namespace
+
+// docs/saved-locations.md: the worked example is clean, and the checker's output is as shown.
+TEST(CheckLocations, DocExamplesHold) {
+    std::vector<std::string> blocks = CodeBlocks("saved-locations.md");
+    ASSERT_EQ(blocks.size(), 3u);
+    pqsim::LocationCheck example = Check(blocks[0]);
+    EXPECT_EQ(example.records, 3);
+    EXPECT_EQ(example.warnings, 0);
+
+    const std::string& session = blocks[2];
+    const std::string output = session.substr(session.find('\n') + 1); // past the command line
+    EXPECT_EQ(pqsim::FormatLocationCheck(Check(blocks[1]), "mine.dat"), output);
+}
