@@ -3,6 +3,7 @@
 #include "check_locations.h"
 
 #include "call_log.h"
+#include "platform.h"
 #include "sim.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ bool StartGame(const std::string& dir, const std::string& plugin, int build, Loa
 bool RunLoader(const std::string& file, const std::string& plugin, int build, LoaderRun* run,
                std::string* error) {
     std::string pattern = (fs::temp_directory_path() / "pqcheck.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    if (!sim::platform::MakeTemporaryFolder(&pattern)) {
         *error = "cannot make a temporary game folder";
         return false;
     }

@@ -1,10 +1,10 @@
-// The host's address range inside this process: mapping, per-page Windows protection, and the
-// kernel's VirtualProtect with its Windows meaning, which the plug-in resolves from this program.
+// The host's address range inside this process: per-page Windows protection over the platform's
+// own, and VirtualProtect with its Windows meaning and a log, for a plug-in that calls ours.
 #include "image.h"
 
+#include "platform.h"
 #include "sim.h"
 
-#include <sys/mman.h>
 #include <vector>
 
 namespace sim {
@@ -12,32 +12,11 @@ namespace {
 
 constexpr uint32_t kPageCount = (kRangeEnd - kRangeBegin) / image::kPageSize;
 constexpr uint32_t kPageNoAccess = 0x01;
-constexpr uint32_t kPageReadOnly = 0x02;
-constexpr uint32_t kPageExecute = 0x10;
 
 bool mapped = false;
 uint32_t pageProtection[kPageCount];
 std::vector<ProtectCall> protectLog;
 bool refuseProtect = false;
-
-// The Windows protections the host uses, as POSIX protections; 0 marks one we do not support.
-int PosixProtection(uint32_t protection) {
-    switch (protection) {
-    case kPageNoAccess:
-        return PROT_NONE;
-    case kPageReadOnly:
-        return PROT_READ;
-    case kPageReadWrite:
-        return PROT_READ | PROT_WRITE;
-    case kPageExecute:
-    case kPageExecuteRead:
-        return PROT_READ | PROT_EXEC;
-    case kPageExecuteReadWrite:
-        return PROT_READ | PROT_WRITE | PROT_EXEC;
-    default:
-        return -1;
-    }
-}
 
 uint32_t PageIndex(uint32_t address) {
     return (address - kRangeBegin) / image::kPageSize;
@@ -67,11 +46,11 @@ template <class Copy> void WithOpenPages(uint32_t address, uint32_t size, bool w
     }
     uint32_t begin = kRangeBegin + first * image::kPageSize;
     uint32_t length = (last - first + 1) * image::kPageSize;
-    mprotect(At(begin), length, PROT_READ | PROT_WRITE | PROT_EXEC);
+    platform::SetProtection(begin, length, kPageExecuteReadWrite);
     copy();
     for (uint32_t page = first; page <= last; ++page)
-        mprotect(At(kRangeBegin + page * image::kPageSize), image::kPageSize,
-                 PosixProtection(pageProtection[page]));
+        platform::SetProtection(kRangeBegin + page * image::kPageSize, image::kPageSize,
+                                pageProtection[page]);
 }
 
 } // namespace
@@ -81,18 +60,8 @@ namespace image {
 bool Map(std::string* error) {
     if (mapped)
         return true;
-    void* wanted = At(kRangeBegin);
-    void* got = mmap(wanted, kRangeEnd - kRangeBegin, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-    if (got != wanted) {
-        // An older kernel takes the flag as a hint and may place the mapping elsewhere.
-        if (got != MAP_FAILED)
-            munmap(got, kRangeEnd - kRangeBegin);
-        if (error)
-            *error = "cannot map the host range 0x400000-0xA20000 at its real addresses "
-                     "(something else lives there; is the program built with -no-pie?)";
+    if (!platform::OwnRange(error))
         return false;
-    }
     mapped = true;
     for (uint32_t& protection : pageProtection)
         protection = kPageReadWrite;
@@ -106,19 +75,20 @@ bool Mapped() {
 void Clear() {
     if (!mapped)
         return;
-    mprotect(At(kRangeBegin), kRangeEnd - kRangeBegin, PROT_READ | PROT_WRITE);
-    std::memset(At(kRangeBegin), 0, kRangeEnd - kRangeBegin);
+    platform::SetProtection(kRangeBegin, kRangeEnd - kRangeBegin, kPageReadWrite);
+    uint32_t first = platform::FirstClearable();
+    std::memset(At(first), 0, kRangeEnd - first);
     for (uint32_t& protection : pageProtection)
         protection = kPageReadWrite;
 }
 
 bool Protect(uint32_t begin, uint32_t end, uint32_t protection) {
-    int posix = PosixProtection(protection);
-    if (!mapped || posix < 0 || end <= begin || !Contains(begin, end - begin))
+    if (!mapped || !platform::Supported(protection) || end <= begin ||
+        !Contains(begin, end - begin))
         return false;
     uint32_t first = PageIndex(begin), last = PageIndex(end - 1);
     uint32_t pageBegin = kRangeBegin + first * kPageSize;
-    if (mprotect(At(pageBegin), (last - first + 1) * kPageSize, posix) != 0)
+    if (!platform::SetProtection(pageBegin, (last - first + 1) * kPageSize, protection))
         return false;
     for (uint32_t page = first; page <= last; ++page)
         pageProtection[page] = protection;
@@ -170,24 +140,24 @@ void PokeByte(uint32_t address, uint8_t value) {
 
 } // namespace sim
 
+namespace sim::image {
+
 // The kernel call as the plug-in sees it on Windows: every page that [address, address + size)
 // touches gets the new protection; the old one is that of the first page. Outside the host
 // range, with a size of 0, without a place for the old value or while refused, it fails.
-extern "C" __attribute__((stdcall)) int VirtualProtect(void* address, unsigned long size,
-                                                       unsigned long newProtection,
-                                                       unsigned long* oldProtection) {
-    using namespace sim;
-    uint32_t begin = image::AddressOf(address);
+int VirtualProtectCall(void* address, unsigned long size, unsigned long newProtection,
+                       unsigned long* oldProtection) {
+    uint32_t begin = AddressOf(address);
     ProtectCall call{begin, static_cast<uint32_t>(size), static_cast<uint32_t>(newProtection), 0,
                      false};
     bool usable = !refuseProtect && oldProtection && size != 0 &&
-                  image::Contains(begin, static_cast<uint32_t>(size)) &&
-                  PosixProtection(static_cast<uint32_t>(newProtection)) >= 0;
+                  Contains(begin, static_cast<uint32_t>(size)) &&
+                  platform::Supported(static_cast<uint32_t>(newProtection));
     if (usable) {
-        uint32_t old = image::ProtectionOf(begin);
-        uint32_t pageBegin = begin & ~(image::kPageSize - 1);
+        uint32_t old = ProtectionOf(begin);
+        uint32_t pageBegin = begin & ~(kPageSize - 1);
         uint32_t end = begin + static_cast<uint32_t>(size);
-        if (image::Protect(pageBegin, end, static_cast<uint32_t>(newProtection))) {
+        if (Protect(pageBegin, end, static_cast<uint32_t>(newProtection))) {
             *oldProtection = old;
             call.oldProtection = old;
             call.succeeded = true;
@@ -196,3 +166,5 @@ extern "C" __attribute__((stdcall)) int VirtualProtect(void* address, unsigned l
     protectLog.push_back(call);
     return call.succeeded ? 1 : 0;
 }
+
+} // namespace sim::image

@@ -39,6 +39,11 @@ template <class T> void Write(uint32_t address, T value) {
     WriteBytes(address, &value, sizeof value);
 }
 
+// VirtualProtect with its Windows meaning, logged for ProtectLog. The Linux plug-in calls it
+// through the program's VirtualProtect; the Windows DLL calls the system's and is not logged.
+int VirtualProtectCall(void* address, unsigned long size, unsigned long newProtection,
+                       unsigned long* oldProtection);
+
 inline uint32_t AddressOf(const void* pointer) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
 }

@@ -1,19 +1,12 @@
 // Loading the plug-in library as the game's loader would, unloading it with the host's bytes put
 // back, and naming the plug-in's code addresses.
+#include "platform.h"
 #include "routines.h"
-
-#include <dlfcn.h>
-#include <link.h>
 
 namespace sim {
 namespace {
 
 void* handle = nullptr;
-
-std::string LastError() {
-    const char* text = dlerror();
-    return text ? text : "unknown error";
-}
 
 } // namespace
 
@@ -22,7 +15,7 @@ namespace plugin {
 void Close() {
     if (!handle)
         return;
-    dlclose(handle);
+    platform::CloseLibrary(handle);
     handle = nullptr;
 }
 
@@ -34,21 +27,8 @@ bool LoadPlugin(const std::string& path, std::string* error) {
             *error = "a plug-in is already loaded";
         return false;
     }
-    // A library that an earlier dlclose left in memory would not run its initialisers again, so
-    // it would never bind to the host as rebuilt by Boot.
-    if (void* resident = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-        dlclose(resident);
-        if (error)
-            *error = path + " is still resident from an earlier load and would not start afresh";
-        return false;
-    }
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        if (error)
-            *error = LastError();
-        return false;
-    }
-    return true;
+    handle = platform::OpenLibrary(path, error);
+    return handle != nullptr;
 }
 
 void UnloadPlugin() {
@@ -57,21 +37,15 @@ void UnloadPlugin() {
 }
 
 void* PluginSymbol(const char* name) {
-    return handle && name ? dlsym(handle, name) : nullptr;
+    return handle && name ? platform::LibrarySymbol(handle, name) : nullptr;
 }
 
 std::string SymbolAt(uint32_t address) {
-    if (!handle)
-        return "";
-    Dl_info info{};
-    void* at = reinterpret_cast<void*>(static_cast<uintptr_t>(address));
-    if (!dladdr(at, &info) || !info.dli_sname || info.dli_saddr != at)
-        return "";
-    link_map* map = nullptr;
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name || !info.dli_fname ||
-        std::string(map->l_name) != info.dli_fname)
-        return "";
-    return info.dli_sname;
+    return handle ? platform::SymbolAt(handle, address) : "";
+}
+
+bool InPlugin(uint32_t address) {
+    return handle && platform::InLibrary(handle, address);
 }
 
 } // namespace sim

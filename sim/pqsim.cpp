@@ -1,20 +1,20 @@
 // pqsim: boots the stand-in host, loads the plug-in, runs a scripted session of key events and
 // frames, and reports what the host saw (readable text or one JSON line).
+#include "batch.h"
 #include "check_locations.h"
 #include "interactive.h"
+#include "platform.h"
 #include "report.h"
 #include "screenshot.h"
 #include "script.h"
 #include "sim.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #ifndef PQ_VERSION
@@ -34,6 +34,7 @@ struct Options {
     bool trace = false, json = false, version = false, help = false;
     bool interactive = false; // the live session, after the steps
     std::string screenshot;   // the last frame as a PNG, at the end
+    std::string batch;        // a file of scenarios, each its own session
 };
 
 const char kUsage[] =
@@ -41,18 +42,20 @@ const char kUsage[] =
     "             [--trace] [--json] [--version] [--help]\n"
     "             [--interactive] [--screenshot FILE.png]\n"
     "       pqsim [--build N] [--plugin FILE] --check-locations FILE\n"
+    "       pqsim [--build N] [--game-dir DIR] [--plugin FILE] --batch FILE\n"
     "steps: frame [N], key CODE, start, clock MS, type TEXT, enter, toggle, say TEXT,\n"
     "       screen WIDTH HEIGHT, set FIELD VALUE, up, down, backspace, show [LABEL],\n"
     "       shot FILE.png\n";
 
 // ---- Default paths -----------------------------------------------------------------------------
 
-// The folder of this executable (build/sim), from /proc/self/exe or else from argv[0].
+// The folder of this executable (build/sim), as the system tells or else from argv[0].
 std::string ExecutableDir(const char* argv0) {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string file = length > 0 ? std::string(path, static_cast<size_t>(length)) : argv0;
-    size_t slash = file.rfind('/');
+    std::string file = sim::platform::ExecutablePath();
+    if (file.empty()) {
+        file = argv0;
+    }
+    size_t slash = file.find_last_of("/\\");
     return slash == std::string::npos ? "." : file.substr(0, slash);
 }
 
@@ -66,7 +69,7 @@ std::string DefaultGameDir(const std::string& exeDir) {
 }
 
 std::string DefaultPlugin(const std::string& exeDir) {
-    return exeDir + "/../plugin/libPQConsole.so";
+    return exeDir + "/../plugin/" + sim::platform::PluginFileName();
 }
 
 // ---- Options -----------------------------------------------------------------------------------
@@ -95,6 +98,9 @@ std::string* ValueSlot(Options* options, const std::string& name) {
     }
     if (name == "--check-locations") {
         return &options->checkLocations;
+    }
+    if (name == "--batch") {
+        return &options->batch;
     }
     return nullptr;
 }
@@ -270,6 +276,12 @@ int main(int argc, char** argv) {
     }
     if (options.plugin.empty()) {
         options.plugin = DefaultPlugin(exeDir);
+    }
+    if (!options.batch.empty()) {
+        if (!options.script.empty() || !options.steps.empty()) {
+            return Fail(kExitUsage, "--batch takes its steps from the batch file only");
+        }
+        return pqsim::RunBatchFile(options.batch, options.build, options.gameDir, options.plugin);
     }
     if (!options.checkLocations.empty()) {
         pqsim::LocationCheck check =

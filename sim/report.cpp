@@ -17,7 +17,18 @@ const char* const kSiteNames[3] = {"frame", "key", "start"};
 
 // ---- JSON --------------------------------------------------------------------------------------
 
-void WriteSites(JsonWriter* out) {
+// Where a site's CALL leads, in terms that do not depend on where anything was loaded.
+const char* LeadsTo(sim::Site site) {
+    uint32_t target = sim::SiteTarget(site);
+    if (target == sim::HostSiteTarget(site)) {
+        return "host";
+    }
+    return sim::InPlugin(target) ? "plugin" : "elsewhere";
+}
+
+// The portable form leaves out the load addresses of the plug-in and of the stand-in's own
+// routines, which differ between the Linux and the Windows stand-in.
+void WriteSites(JsonWriter* out, bool portable) {
     out->Key("sites");
     out->BeginArray();
     for (int i = 0; i < 3; ++i) {
@@ -28,12 +39,17 @@ void WriteSites(JsonWriter* out) {
         out->String(kSiteNames[i]);
         out->Key("address");
         out->String(HexText(sim::SiteAddress(site)));
-        out->Key("target");
-        out->String(HexText(target));
-        out->Key("symbol");
-        out->String(sim::SymbolAt(target));
-        out->Key("hostTarget");
-        out->String(HexText(sim::HostSiteTarget(site)));
+        if (portable) {
+            out->Key("leadsTo");
+            out->String(LeadsTo(site));
+        } else {
+            out->Key("target");
+            out->String(HexText(target));
+            out->Key("symbol");
+            out->String(sim::SymbolAt(target));
+            out->Key("hostTarget");
+            out->String(HexText(sim::HostSiteTarget(site)));
+        }
         out->EndObject();
     }
     out->EndArray();
@@ -316,19 +332,37 @@ std::string PassLine() {
 
 } // namespace
 
+namespace {
+
+void WriteReport(JsonWriter* out, bool portable) {
+    out->Key("build");
+    out->Int(sim::CurrentBuild());
+    WriteSites(out, portable);
+    WriteScreen(out);
+    WriteTexts(out);
+    WriteWorld(out);
+    WritePlayer(out);
+    WriteVehicle(out);
+    WriteCreated(out);
+    WritePasses(out);
+}
+
+} // namespace
+
 std::string JsonReport() {
     JsonWriter out;
     out.BeginObject();
-    out.Key("build");
-    out.Int(sim::CurrentBuild());
-    WriteSites(&out);
-    WriteScreen(&out);
-    WriteTexts(&out);
-    WriteWorld(&out);
-    WritePlayer(&out);
-    WriteVehicle(&out);
-    WriteCreated(&out);
-    WritePasses(&out);
+    WriteReport(&out, false);
+    out.EndObject();
+    return out.Text();
+}
+
+std::string BatchJsonReport(int scenario) {
+    JsonWriter out;
+    out.BeginObject();
+    out.Key("scenario");
+    out.Int(scenario);
+    WriteReport(&out, true);
     out.EndObject();
     return out.Text();
 }

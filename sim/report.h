@@ -6,7 +6,10 @@
 
 namespace pqsim {
 
-std::string JsonReport();     // one JSON object, no line end
+std::string JsonReport(); // one JSON object, no line end
+// The same for one scenario of a batch, numbered from 1, and the same on Linux and Windows: each
+// site says where its CALL leads ("host", "plugin", "elsewhere") instead of giving addresses.
+std::string BatchJsonReport(int scenario);
 std::string ReadableReport(); // several lines, each ending with '\n'
 std::string ScreenReport();   // only the lines drawn in the last frame, top to bottom
 

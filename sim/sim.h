@@ -32,13 +32,16 @@ int CurrentBuild();
 
 // ---- Plug-in ------------------------------------------------------------------------------------
 
-// Loads the plug-in library the way the game's loader would (dlopen; static initialisers run).
+// Loads the plug-in library the way the game's loader would (dlopen or LoadLibrary; static
+// initialisers run).
 bool LoadPlugin(const std::string& path, std::string* error = nullptr);
 // Puts the three sites back as the host had them, then unloads the plug-in.
 void UnloadPlugin();
 void* PluginSymbol(const char* name); // dlsym in the loaded plug-in, or null
-// Name of the plug-in symbol at an address ("ConsoleFrameHook"), or "" when none.
+// Name of the plug-in symbol at an address ("ConsoleFrameHook"), or "" when none (always on
+// Windows, where the DLL exports nothing).
 std::string SymbolAt(uint32_t address);
+bool InPlugin(uint32_t address); // whether the address lies in the loaded plug-in's image
 
 // ---- Driving the host ---------------------------------------------------------------------------
 

@@ -1,0 +1,36 @@
+// pqsim's batch mode: many scenarios in one process, each in a freshly booted host with a freshly
+// loaded plug-in, one JSON line each; the same lines from the Linux and the Windows stand-in.
+#pragma once
+
+#include "script.h"
+
+#include <string>
+#include <vector>
+
+namespace pqsim {
+
+struct Scenario {
+    int line = 0; // where it starts in the batch file
+    int build = 1;
+    std::string gameDir;
+    std::vector<Step> steps;
+};
+
+// Scenarios are separated by lines "---". Each may begin with "build N" and "game-dir DIR" lines,
+// then has ordinary steps; build and gameDir are the defaults, and a relative DIR is taken from
+// folder (the batch file's). Scenarios with nothing in them are left out. On failure *error is
+// "line N: ...".
+bool ParseBatch(const std::string& text, const std::string& folder, int build,
+                const std::string& gameDir, std::vector<Scenario>* scenarios, std::string* error);
+
+// Runs each scenario after putting the host back (Boot) and reloading the plug-in, and prints one
+// BatchJsonReport line for it, or {"scenario": N, "error": "..."} when it cannot start. Returns
+// how many could not start.
+int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin);
+
+// pqsim --batch FILE: reads, parses and runs; the exit status (0, 1 if a scenario could not
+// start, 2 if the file cannot be read or parsed, with the reason on standard error).
+int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
+                 const std::string& plugin);
+
+} // namespace pqsim

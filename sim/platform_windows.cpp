@@ -1,0 +1,129 @@
+// The Windows stand-in host's platform: the range is this program's own image (see windows.ld),
+// protection is the system's VirtualProtect, and the plug-in is loaded with LoadLibrary.
+#include "platform.h"
+#include "sim.h"
+
+#include <io.h>
+#include <windows.h>
+
+// The host range after this program's header page: a section without file data that the linker
+// script places first, so that nothing else can take those addresses before the program runs.
+asm(".section .hostrng,\"bw\"\n"
+    "\t.space 0x61F000\n"
+    "\t.text\n");
+
+namespace sim::platform {
+namespace {
+
+constexpr uint32_t kHeaderPageEnd = kRangeBegin + 0x1000;
+
+void* At(uint32_t address) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
+}
+
+std::string SystemError(const char* what) {
+    return std::string(what) + " failed with error " + std::to_string(GetLastError());
+}
+
+// LoadLibrary wants backslashes; scripts and command lines give forward ones.
+std::string WindowsPath(std::string path) {
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+} // namespace
+
+bool OwnRange(std::string* error) {
+    MEMORY_BASIC_INFORMATION block{};
+    if (VirtualQuery(At(kHeaderPageEnd), &block, sizeof block) != sizeof block ||
+        block.AllocationBase != At(kRangeBegin) ||
+        reinterpret_cast<uintptr_t>(block.BaseAddress) + block.RegionSize < kRangeEnd) {
+        if (error)
+            *error = "the host range 0x400000-0xA20000 is not this program's image "
+                     "(is it linked with sim/windows.ld at image base 0x400000?)";
+        return false;
+    }
+    DWORD old = 0;
+    if (!VirtualProtect(At(kRangeBegin), kRangeEnd - kRangeBegin, PAGE_EXECUTE_READWRITE, &old)) {
+        if (error)
+            *error = SystemError("VirtualProtect on the host range");
+        return false;
+    }
+    return true;
+}
+
+uint32_t FirstClearable() {
+    return kHeaderPageEnd;
+}
+
+bool SetProtection(uint32_t begin, uint32_t size, uint32_t protection) {
+    DWORD old = 0;
+    return VirtualProtect(At(begin), size, protection, &old) != 0;
+}
+
+bool Supported(uint32_t protection) {
+    switch (protection) {
+    case PAGE_NOACCESS:
+    case PAGE_READONLY:
+    case PAGE_READWRITE:
+    case PAGE_EXECUTE:
+    case PAGE_EXECUTE_READ:
+    case PAGE_EXECUTE_READWRITE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void* OpenLibrary(const std::string& path, std::string* error) {
+    std::string file = WindowsPath(path);
+    // A DLL still mapped would not run its initialisers again (see the Linux side).
+    if (GetModuleHandleA(file.c_str())) {
+        if (error)
+            *error = path + " is still resident from an earlier load and would not start afresh";
+        return nullptr;
+    }
+    HMODULE library = LoadLibraryA(file.c_str());
+    if (!library && error)
+        *error = SystemError("LoadLibrary");
+    return reinterpret_cast<void*>(library);
+}
+
+void CloseLibrary(void* library) {
+    FreeLibrary(static_cast<HMODULE>(library));
+}
+
+void* LibrarySymbol(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+std::string SymbolAt(void*, uint32_t) {
+    return ""; // the DLL exports nothing, so it has no names to give
+}
+
+bool InLibrary(void* library, uint32_t address) {
+    HMODULE owner = nullptr;
+    DWORD flags =
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+    return GetModuleHandleExA(flags, static_cast<LPCSTR>(At(address)), &owner) &&
+           owner == static_cast<HMODULE>(library);
+}
+
+bool MakeTemporaryFolder(std::string* pattern) {
+    return _mktemp_s(pattern->data(), pattern->size() + 1) == 0 &&
+           CreateDirectoryA(pattern->c_str(), nullptr);
+}
+
+std::string ExecutablePath() {
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+}
+
+const char* PluginFileName() {
+    return "PQConsole.dll";
+}
+
+} // namespace sim::platform
