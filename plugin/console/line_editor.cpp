@@ -29,7 +29,7 @@ constexpr int WelcomeSlot = 9;
 constexpr uint32_t CursorPeriod = 1000; // milliseconds
 constexpr uint32_t CursorShown = 500;   // shown while the clock's remainder is at most this
 
-uint8_t TakePendingChar() {
+uint8_t ReadPendingChar() {
     return __atomic_load_n(&PendingChar, __ATOMIC_RELAXED);
 }
 void SetPendingChar(uint8_t c) {
@@ -99,7 +99,7 @@ void ResetConsoleState() {
 }
 
 void ToggleConsole() {
-    if (TakePendingChar() != BackQuote)
+    if (ReadPendingChar() != BackQuote)
         return;
     SetPendingChar(0);
     ConsoleOpen = !ConsoleOpen;
@@ -156,7 +156,7 @@ void RunKeyAction() {
 }
 
 void AppendPendingChar() {
-    const uint8_t c = TakePendingChar();
+    const uint8_t c = ReadPendingChar();
     if (c == 0 || c == BackQuote || LineLength >= MaxTypedLength)
         return; // a refused character waits for room
     CommandLine[LineLength++] = static_cast<char>(c);
