@@ -1,6 +1,7 @@
 // Player commands: health, armour, mass, position (by coordinates, on the ground, or by saved
 // name) and the wanted level with its ceiling.
 #include "commands.h"
+#include "position.h"
 #include "records.h"
 #include "reply.h"
 #include "saved_locations.h"
@@ -8,7 +9,6 @@
 namespace {
 
 constexpr float DefaultPlayerMass = 70.0f;
-constexpr double GroundPlacementHeight = -100.0; // a typed z at or below this means "on the ground"
 constexpr int NameBufferSize = 64;
 
 void SetPlayerFloat(const char* argument, uint32_t offset) {
@@ -44,12 +44,8 @@ void SetWanted(const char* argument, void (*set)(void*, int)) {
 }
 
 void MovePlayerTo(float x, float y, float z) {
-    if (static_cast<double>(z) <= GroundPlacementHeight) {
-        const float point[2] = {x, y};
-        LoadAreaAt(point);
-        LoadRequestedModels(0);
-        z = FindGroundHeight(x, y);
-    }
+    if (WantsGround(z))
+        z = GroundHeightAt(x, y); // nothing added for the player
     uint8_t* player = GetPlayerCharacter();
     if (player == nullptr)
         return;
@@ -93,10 +89,7 @@ void PlayerCoordinatesGet(const char*) {
     const uint8_t* player = GetPlayerCharacter();
     if (player == nullptr)
         return;
-    ReportValue("Player coordinates: %.3f %.3f %.3f",
-                static_cast<double>(ReadField<float>(player, EntityX)),
-                static_cast<double>(ReadField<float>(player, EntityY)),
-                static_cast<double>(ReadField<float>(player, EntityZ)));
+    ReportPosition("Player coordinates: %.3f %.3f %.3f", player);
 }
 
 // Three numbers move the player there; anything else is taken as a saved location's name, so

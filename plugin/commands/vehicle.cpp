@@ -1,12 +1,11 @@
 // Vehicle state commands on the vehicle the player is in: health, mass (and its default from the
 // handling record), position with ground placement, and the lock state.
 #include "commands.h"
+#include "position.h"
 #include "records.h"
 #include "reply.h"
 
 namespace {
-
-constexpr double GroundPlacementHeight = -100.0; // a typed z at or below this means "on the ground"
 
 template <typename Type>
 void SetVehicleField(const char* argument, const char* format, uint32_t offset) {
@@ -65,10 +64,7 @@ void CarCoordinatesGet(const char*) {
     const uint8_t* vehicle = GetPlayerVehicle();
     if (vehicle == nullptr)
         return;
-    ReportValue("Car coordinates: %.3f %.3f %.3f",
-                static_cast<double>(ReadField<float>(vehicle, EntityX)),
-                static_cast<double>(ReadField<float>(vehicle, EntityY)),
-                static_cast<double>(ReadField<float>(vehicle, EntityZ)));
+    ReportPosition("Car coordinates: %.3f %.3f %.3f", vehicle);
 }
 
 // Numbers only: a vehicle never goes to a saved location. The heading is the player's as it was
@@ -80,11 +76,8 @@ void CarCoordinatesSet(const char* argument) {
     float x = 0, y = 0, z = 0;
     if (ScanFormatted(argument, "%f %f %f", &x, &y, &z) != 3)
         return;
-    if (static_cast<double>(z) <= GroundPlacementHeight) {
-        const float point[2] = {x, y};
-        LoadAreaAt(point);
-        LoadRequestedModels(0);
-        const float ground = FindGroundHeight(x, y);
+    if (WantsGround(z)) {
+        const float ground = GroundHeightAt(x, y);
         z = ground + GetBaseHeight(vehicle);
     }
     const float heading = GetPlayerHeading();
