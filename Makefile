@@ -46,7 +46,7 @@ test: setup format-check build
 
 # The demo's last frame, console open, is also written as a picture: build/demo.png.
 demo: setup build
-	@scripts/run32 build/sim/pqsim --game-dir sim/gamedir --script sim/demo.pqs \
+	@scripts/run32 build/sim/pqsim --game-dir sim/gamedir --script sim/pqsim/demo.pqs \
 	  --screenshot build/demo.png
 	@echo "build/demo.png"
 

@@ -1,7 +1,7 @@
 // Tests of pqsim's own parts: the step parser (what is a step, what is an error) and the JSON
 // writer's escaping and number format. The host behaviour itself is tested elsewhere.
 #include "json.h"
-#include "script.h"
+#include "steps.h"
 
 #include <gtest/gtest.h>
 

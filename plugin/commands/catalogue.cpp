@@ -1,9 +1,9 @@
 // The name catalogue: reads the "cars" and "weap" sections of the host's item definition file
 // into two tables of upper-case names, on the first frame.
-#include "catalogue.h"
+#include "commands/catalogue.h"
 
-#include "gates.h"
-#include "text.h"
+#include "host/gates.h"
+#include "host/text.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // CREATE: builds the named vehicle with the host's own constructors and puts it on the ground
 // five units in front of the player, turned across the player's path.
-#include "catalogue.h"
-#include "commands.h"
-#include "records.h"
-#include "reply.h"
-#include "translate.h"
+#include "commands/catalogue.h"
+#include "commands/commands.h"
+#include "commands/reply.h"
+#include "host/records.h"
+#include "host/translate.h"
 
 namespace {
 

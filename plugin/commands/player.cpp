@@ -1,10 +1,10 @@
 // Player commands: health, armour, mass, position (by coordinates, on the ground, or by saved
 // name) and the wanted level with its ceiling.
-#include "commands.h"
-#include "position.h"
-#include "records.h"
-#include "reply.h"
-#include "saved_locations.h"
+#include "commands/commands.h"
+#include "commands/position.h"
+#include "commands/reply.h"
+#include "commands/saved_locations.h"
+#include "host/records.h"
 
 namespace {
 

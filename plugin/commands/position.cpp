@@ -1,9 +1,9 @@
 // What the player and vehicle position commands share: the "on the ground" rule for a typed
 // height, the ground lookup, and the position report.
-#include "position.h"
+#include "commands/position.h"
 
-#include "records.h"
-#include "reply.h"
+#include "commands/reply.h"
+#include "host/records.h"
 
 namespace {
 constexpr double GroundPlacementHeight = -100.0;

@@ -1,8 +1,8 @@
 // What every command shows: the acknowledgement "Input accepted", and the value report of a GET
 // (a timed text that the console also keeps as a history line).
-#include "reply.h"
+#include "commands/reply.h"
 
-#include "text.h"
+#include "host/text.h"
 
 namespace {
 constexpr int AcknowledgementUnits = 100;

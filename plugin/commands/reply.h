@@ -2,9 +2,9 @@
 // (a timed text that the console also keeps as a history line).
 #pragma once
 
-#include "console.h"
-#include "gates.h"
-#include "text.h"
+#include "console/console.h"
+#include "host/gates.h"
+#include "host/text.h"
 
 // Room for the longest text any report format makes (three floats at their largest).
 constexpr int ReportScratchSize = 512;

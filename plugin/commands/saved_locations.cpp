@@ -1,10 +1,10 @@
 // Saved locations: GameStartHook reads "PQConsole.dat" through the host's file routines into the
 // table at every game start; the position command teleports to names found in it.
-#include "saved_locations.h"
+#include "commands/saved_locations.h"
 
-#include "gates.h"
-#include "records.h"
-#include "reply.h"
+#include "commands/reply.h"
+#include "host/gates.h"
+#include "host/records.h"
 
 SavedLocation SavedLocationTable[SavedLocationCount];
 uintptr_t SavedStartTarget;

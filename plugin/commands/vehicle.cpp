@@ -1,9 +1,9 @@
 // Vehicle state commands on the vehicle the player is in: health, mass (and its default from the
 // handling record), position with ground placement, and the lock state.
-#include "commands.h"
-#include "position.h"
-#include "records.h"
-#include "reply.h"
+#include "commands/commands.h"
+#include "commands/position.h"
+#include "commands/reply.h"
+#include "host/records.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Weapon commands: set or grant ammunition, or give a weapon, naming it by any word of its line
 // in the catalogue. The row a name is found in decides the host's weapon type.
-#include "catalogue.h"
-#include "commands.h"
-#include "records.h"
-#include "reply.h"
+#include "commands/catalogue.h"
+#include "commands/commands.h"
+#include "commands/reply.h"
+#include "host/records.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // World commands: weather, game clock, time scale, current area, and starting a mission from the
 // host's mission script file.
-#include "commands.h"
-#include "reply.h"
-#include "translate.h"
+#include "commands/commands.h"
+#include "commands/reply.h"
+#include "host/translate.h"
 
 namespace {
 

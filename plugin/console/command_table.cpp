@@ -1,7 +1,7 @@
 // The console's commands: each row's keywords and its handler, in byte order of the keywords.
 // The order matters: the first matching row wins, and a half-typed command ends the search.
-#include "commands.h"
-#include "dispatcher.h"
+#include "commands/commands.h"
+#include "console/dispatcher.h"
 
 const CommandEntry CommandTable[CommandCount] = {
     {{"AREA", "GET"}, AreaGet},

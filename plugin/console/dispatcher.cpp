@@ -1,8 +1,8 @@
 // The dispatcher: splits a submitted line into words with the host's scan, walks the command
 // table from the first row and runs the first row whose keywords the words match.
-#include "dispatcher.h"
+#include "console/dispatcher.h"
 
-#include "gates.h"
+#include "host/gates.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Draws the open console over the game picture with the host's text routines: the command line
 // with its cursor and the ten history lines above it, newest first.
-#include "console.h"
-#include "gates.h"
-#include "records.h"
-#include "text.h"
+#include "console/console.h"
+#include "host/gates.h"
+#include "host/records.h"
+#include "host/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // ConsoleFrameHook: sits in the host's per-frame drawing call and runs the console once a frame,
 // then calls the routine the host called there before.
-#include "catalogue.h"
-#include "console.h"
+#include "commands/catalogue.h"
+#include "console/console.h"
 
 uintptr_t SavedFrameTarget;
 

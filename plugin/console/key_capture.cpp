@@ -1,8 +1,8 @@
 // KeyCaptureHook: sits in the host's key-event call, notes the key for the next frame and passes
 // the event on. It hands over through one byte and one word, each stored whole.
-#include "console.h"
-#include "host_layout.h"
-#include "records.h"
+#include "console/console.h"
+#include "host/host_layout.h"
+#include "host/records.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The command line and its history: opening and closing with the welcome line, the pad lock,
 // delete, recall, submit, append and the blinking cursor, one step of the frame each.
-#include "console.h"
-#include "dispatcher.h"
-#include "gates.h"
-#include "records.h"
-#include "text.h"
+#include "console/console.h"
+#include "console/dispatcher.h"
+#include "host/gates.h"
+#include "host/records.h"
+#include "host/text.h"
 
 #include <cstring>
 

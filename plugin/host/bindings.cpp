@@ -1,8 +1,8 @@
 // The binding table and the reference address behind each slot: the 58 the plug-in uses, in the
 // order of HostSlot, then the 106 it binds without using.
-#include "bindings.h"
+#include "host/bindings.h"
 
-#include "translate.h"
+#include "host/translate.h"
 
 HostAddress HostBindingTable[HostBindingCount];
 

@@ -2,7 +2,7 @@
 // in the running build. Filled once at load; gates.h reads it.
 #pragma once
 
-#include "host_layout.h"
+#include "host/host_layout.h"
 
 // Slots of the 58 bound entities the plug-in uses; the 106 bound but unused follow them.
 enum HostSlot : int {

@@ -2,7 +2,7 @@
 // address in its binding slot; and typed access to the bound host variables.
 #pragma once
 
-#include "bindings.h"
+#include "host/bindings.h"
 
 #define HOST_THISCALL __attribute__((thiscall))
 

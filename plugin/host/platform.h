@@ -2,7 +2,7 @@
 // and the rewriting of a host CALL instruction.
 #pragma once
 
-#include "host_layout.h"
+#include "host/host_layout.h"
 
 constexpr uint32_t ProtectionExecuteReadWrite = 0x40; // PAGE_EXECUTE_READWRITE
 

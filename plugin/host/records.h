@@ -2,7 +2,7 @@
 // method the plug-in calls on them.
 #pragma once
 
-#include "host_layout.h"
+#include "host/host_layout.h"
 
 #include <cstring>
 

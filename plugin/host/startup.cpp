@@ -1,12 +1,12 @@
 // Start-up: the library's only static initialiser binds the host addresses and then redirects the
 // host's three calls to the plug-in, in one explicit sequence.
-#include "startup.h"
+#include "host/startup.h"
 
-#include "bindings.h"
-#include "console.h"
-#include "platform.h"
-#include "saved_locations.h"
-#include "translate.h"
+#include "commands/saved_locations.h"
+#include "console/console.h"
+#include "host/bindings.h"
+#include "host/platform.h"
+#include "host/translate.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Host build detection and the six builds' translation rules, kept as tables of half-open
 // reference-address ranges, each with the offset that takes an address into the build.
-#include "translate.h"
+#include "host/translate.h"
 
-#include "platform.h"
+#include "host/platform.h"
 
 #include <cstring>
 #include <iterator>

@@ -2,7 +2,7 @@
 // build-1 (reference) address lies in it.
 #pragma once
 
-#include "host_layout.h"
+#include "host/host_layout.h"
 
 extern "C" {
 extern int32_t CurrentHostBuild; // 0 while unknown, 1 to 6 once detected

@@ -2,7 +2,7 @@
 // loaded plug-in, one JSON line each; the same lines from the Linux and the Windows stand-in.
 #pragma once
 
-#include "script.h"
+#include "steps.h"
 
 #include <string>
 #include <vector>

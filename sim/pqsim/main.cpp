@@ -6,8 +6,8 @@
 #include "platform.h"
 #include "report.h"
 #include "screenshot.h"
-#include "script.h"
 #include "sim.h"
+#include "steps.h"
 
 #include <cstdio>
 #include <cstring>

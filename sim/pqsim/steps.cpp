@@ -1,6 +1,6 @@
 // pqsim's step language: the table of steps and `set` fields, the line parser, and the runners
 // that drive the stand-in host through sim.h.
-#include "script.h"
+#include "steps.h"
 
 #include "report.h"
 #include "screenshot.h"
