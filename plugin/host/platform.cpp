@@ -16,6 +16,21 @@ extern "C" __attribute__((stdcall)) int VirtualProtect(void* address, unsigned l
 namespace {
 constexpr uint8_t CallOpcode = 0xE8; // CALL rel32
 constexpr uint32_t CallInstructionSize = 5;
+
+// Stores a CALL's displacement, at site + 1 and so mostly not 4-byte aligned, in one locked
+// exchange. Guaranteed: x86 performs a locked read-modify-write as one indivisible access whatever
+// its alignment, also across a cache line or a page, so no read of that memory from any thread
+// sees part of the old displacement and part of the new. Not guaranteed: that a processor which is
+// fetching that very CALL at the moment decodes the old or the new one; the processor manuals
+// promise that only when the executing thread waits and serialises, which nothing here can make
+// the host's threads do. That is enough for a rewrite made once while the game loads its plug-ins,
+// before its frame and key paths run; a library injected into a game already running would take
+// that narrow chance. (A plain store through a uint32_t pointer here is undefined behaviour in the
+// language, and the processor splits it in two where the four bytes cross a cache line.)
+void ExchangeDisplacement(HostAddress at, uint32_t displacement) {
+    uint8_t(&bytes)[4] = *reinterpret_cast<uint8_t(*)[4]>(at);
+    asm volatile("xchgl %0, %1" : "+r"(displacement), "+m"(bytes) : : "memory");
+}
 } // namespace
 
 bool ChangeProtection(HostAddress address, uint32_t size, uint32_t protection, uint32_t* previous) {
@@ -39,10 +54,8 @@ bool RedirectCall(HostAddress site, const void* target, HostAddress* formerTarge
     if (!ChangeProtection(site, CallInstructionSize, ProtectionExecuteReadWrite, &previous))
         return false;
     *formerTarget = former;
-    // A thread may pass the site meanwhile: the opcode stays, then the displacement changes whole.
-    const uint32_t newDisplacement = reinterpret_cast<uintptr_t>(target) - after;
-    *reinterpret_cast<volatile uint8_t*>(site) = CallOpcode;
-    *reinterpret_cast<volatile uint32_t*>(site + 1) = newDisplacement;
+    *reinterpret_cast<volatile uint8_t*>(site) = CallOpcode; // the same byte: the opcode stays
+    ExchangeDisplacement(site + 1, reinterpret_cast<uintptr_t>(target) - after);
     ChangeProtection(site, CallInstructionSize, previous, &previous);
     return true;
 }
