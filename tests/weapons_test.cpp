@@ -86,3 +86,25 @@ TEST_F(Weapons, GiveAddsToThePlayersWeapons) {
     EXPECT_EQ(weapons[0].type, 9);
     EXPECT_EQ(weapons[0].ammo, 55);
 }
+
+// The host's ammunition is a 32-bit count that wraps around; the plug-in passes amounts as typed.
+TEST_F(Weapons, AmmunitionSumsWrapAroundAtThirtyTwoBits) {
+    const struct {
+        const char* first;
+        const char* second;
+        int32_t ammo;
+    } cases[] = {
+        {"WEAPON GIVE PEBBLEGUN 2147483647", "WEAPON GIVE PEBBLEGUN 1", INT32_MIN},
+        {"WEAPON GIVE PEBBLEGUN 2147483647", "WEAPON GIVE PEBBLEGUN 2147483647", -2},
+        {"WEAPON GIVE PEBBLEGUN -2147483648", "WEAPON AMMO GRANT PEBBLEGUN -1", INT32_MAX},
+        {"WEAPON GIVE PEBBLEGUN 5", "WEAPON AMMO GRANT PEBBLEGUN 2147483647", -2147483644},
+    };
+    for (const auto& c : cases) {
+        Say("WEAPON AMMO SET PEBBLEGUN 0"); // changes nothing until the player has the weapon
+        EXPECT_EQ(Say(c.first), kAccepted) << c.first;
+        EXPECT_EQ(Say(c.second), kAccepted) << c.second;
+        const auto weapons = sim::GetPlayer().weapons;
+        ASSERT_EQ(weapons.size(), 1u);
+        EXPECT_EQ(weapons[0].ammo, c.ammo) << c.first << " then " << c.second;
+    }
+}

@@ -2,7 +2,8 @@
 // information records, and the routines the plug-in calls on them.
 //
 // Weapons: GiveWeapon adds the weapon or adds to its ammunition; SetAmmo and GrantAmmo change only
-// a weapon the player has. Weapon type t's model number is 300 + t.
+// a weapon the player has. Weapon type t's model number is 300 + t. Ammunition is a signed 32-bit
+// count whose sums wrap around (2147483647 + 1 is -2147483648), as the host's own add would.
 #include "call_log.h"
 #include "image.h"
 #include "layout.h"
@@ -23,6 +24,11 @@ constexpr int32_t kStartMaximumWanted = 6;
 uint32_t record = 0, wanted = 0, weaponInfo = 0;
 bool present = true;
 std::vector<Weapon> weapons;
+
+// In unsigned arithmetic, where wrapping is defined; the conversion back keeps the 32 bits.
+int32_t WrappingSum(int32_t ammo, int32_t more) {
+    return static_cast<int32_t>(static_cast<uint32_t>(ammo) + static_cast<uint32_t>(more));
+}
 
 Weapon* Find(int32_t type) {
     for (Weapon& weapon : weapons)
@@ -100,7 +106,7 @@ void HOST_THISCALL GiveWeapon(uint32_t object, int type, int ammo, int flag) {
     if (object != record)
         return;
     if (Weapon* weapon = Find(type))
-        weapon->ammo += ammo;
+        weapon->ammo = WrappingSum(weapon->ammo, ammo);
     else
         weapons.push_back({type, ammo});
 }
@@ -114,7 +120,7 @@ void HOST_THISCALL SetAmmo(uint32_t object, int type, int amount) {
 void HOST_THISCALL GrantAmmo(uint32_t object, int type, int amount) {
     log::Call("GrantAmmo", log::Object(object), log::Int(type), log::Int(amount));
     if (Weapon* weapon = object == record ? Find(type) : nullptr)
-        weapon->ammo += amount;
+        weapon->ammo = WrappingSum(weapon->ammo, amount);
 }
 
 } // namespace routines
