@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,28 @@ uint32_t Translate(int build, uint32_t reference);
 // gameDir is the game folder the file routines read from. Returns false with a reason on failure.
 bool Boot(int build, const std::string& gameDir, std::string* error = nullptr);
 int CurrentBuild();
+
+// ---- Map of what the stand-in places
+// --------------------------------------------------------------
+
+struct MapEntry {
+    enum Kind {
+        kProbe,       // the build's probe word
+        kSiteRoutine, // the small host routine holding a site's CALL
+        kFunction,    // a host function: a 5-byte jump to the stand-in's routine
+        kVariable,    // a host variable
+        kRecordArea,  // the host memory the records and the host's allocator live in
+    };
+    Kind kind;
+    std::string name;   // "PrintTextAt", "ClockHours", "frame site routine", ...
+    uint32_t reference; // its address in the reference build (build 1's, build 0's too)
+    uint32_t address;   // its address in the build asked for
+    uint32_t size;      // bytes it takes there
+};
+// Everything the stand-in places for a build (0..6), as Boot would; needs no Boot.
+std::vector<MapEntry> HostMap(int build);
+// Where the function, variable or site routine of that name sits in a build; 0 for no such name.
+uint32_t AddressOf(int build, const std::string& name);
 
 // ---- Plug-in ------------------------------------------------------------------------------------
 
@@ -85,11 +108,53 @@ uint32_t PageProtection(uint32_t address); // Windows protection constant of tha
 
 // ---- Call log -----------------------------------------------------------------------------------
 
-// Every host function the plug-in called, in order: "Name(arg, arg, ...)". Texts are quoted and
-// decoded, floats printed with %g, pointers in hex; e.g. ShowMessageBox("Input accepted", 1, 0).
-std::vector<std::string> CallLog();
-std::vector<std::string> CallsNamed(const std::string& name); // only that function's entries
+// One argument or result of a host call, as the routine saw it.
+struct HostValue {
+    enum Kind {
+        kNull,   // a null pointer where a text or a point was expected
+        kInt,    // integer
+        kFloat,  // number
+        kText,   // 8-bit text
+        kWide,   // 16-bit text, decoded one byte per unit
+        kObject, // a host object: its address, and its role when the host named it ("player")
+        kHex,    // an address or bit pattern
+        kFloats, // a short list of numbers: a point handed over by address
+    };
+    Kind kind = kNull;
+    int64_t integer = 0;        // kInt; the address of kObject and kHex
+    double number = 0;          // kFloat
+    std::string text;           // kText and kWide: the text; kObject: its role, "" when none
+    std::vector<double> floats; // kFloats
+
+    // As the log writes it: 12, 1.5, "a \"quoted\" text\n", player, 0x8A0010, null, [1, 2, 3].
+    std::string Print() const;
+};
+
+// One call the plug-in made into the host.
+struct HostCall {
+    uint64_t sequence = 0; // 1 for the first call after Boot; counts on across ClearCallLog
+    int frame = 0; // frames begun before it ended: a call inside the Nth PassFrame, or between
+                   // it and the next, carries N; calls before the first frame carry 0
+    std::string routine;              // "ShowMessageBox"
+    std::vector<HostValue> arguments; // in the routine's order
+    std::optional<HostValue> result;  // what it gave back (the line reader: the text it
+                                      // delivered), where the routine gives something back
+
+    // "Name(arg, arg, ...)", and " -> result" where the log has always shown it (what the line
+    // reader delivered); e.g. ShowMessageBox("Input accepted", 1, 0).
+    std::string Print() const;
+};
+
+std::vector<HostCall> Calls(); // every call since Boot or the last ClearCallLog, in order
 void ClearCallLog();
+
+// Printing views of Calls(): each entry's Print(), all or only one routine's.
+std::vector<std::string> CallLog();
+std::vector<std::string> CallsNamed(const std::string& name);
+
+// A text written as the log writes texts: quoted, with C escapes for quotes, backslashes and
+// control characters, so that a newline or carriage return stays visible.
+std::string QuotedText(const std::string& text);
 
 // ---- Screen and text ----------------------------------------------------------------------------
 
@@ -150,7 +215,9 @@ Player GetPlayer();
 void SetPlayerPresent(bool present);
 void SetPlayerPosition(float x, float y, float z);
 void SetPlayerHeading(float radians);
-void SetPlayerField(const std::string& field, double value); // "health", "armour", "mass", ...
+// Sets a field of the player by name: "x", "y", "z", "heading", "health", "armour", "mass",
+// "wanted", "maxWanted". False, with nothing changed, for a name the player has not.
+[[nodiscard]] bool SetPlayerField(const std::string& field, double value);
 
 struct Vehicle {
     bool present;
@@ -159,9 +226,12 @@ struct Vehicle {
     int32_t lock;
     uint8_t byte50, byte1FB; // the record bytes at 0x50 and 0x1FB
 };
-Vehicle GetVehicle();                                         // the player's vehicle
-void SetVehiclePresent(bool present);                         // put the player in a car, or out
-void SetVehicleField(const std::string& field, double value); // "x", "health", "lock", ...
+Vehicle GetVehicle();                 // the player's vehicle
+void SetVehiclePresent(bool present); // put the player in a car, or out
+// Sets a field of the player's vehicle by name: "x", "y", "z", "heading", "health", "mass",
+// "lock", "model", "byte50", "byte1FB", "defaultMass" (the handling record's, shared by the
+// model's vehicles). False, with nothing changed, for a name the vehicle has not.
+[[nodiscard]] bool SetVehicleField(const std::string& field, double value);
 
 // Terrain: FindGroundHeight and FindGroundHeightBelow answer GroundHeight(x, y) + the offset
 // (0 unless set), so tests can compute the expected z.

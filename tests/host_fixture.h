@@ -2,6 +2,7 @@
 // player's keystrokes as one-line helpers.
 #pragma once
 
+#include "keys.h"
 #include "sim.h"
 
 #include <gtest/gtest.h>
@@ -43,24 +44,14 @@ inline bool Load() {
     return true;
 }
 
-// Key codes the console knows.
-constexpr int32_t kBackQuote = 96;
-constexpr int32_t kEnter = 1039;
-constexpr int32_t kKeypadEnter = 1045;
-constexpr int32_t kBackspace = 1042;
-constexpr int32_t kUp = 1019;
-constexpr int32_t kDown = 1020;
+// The host's key codes (kEnter, kUp, ...) and KeyAndFrame.
+using namespace sim::keys;
 
-inline void KeyAndFrame(int32_t code) {
-    sim::PassKey(code);
-    sim::PassFrame();
-}
 inline void Toggle() {
     KeyAndFrame(kBackQuote);
 }
 inline void Type(const std::string& text) {
-    for (char c : text)
-        KeyAndFrame(static_cast<unsigned char>(c));
+    TypeText(text);
 }
 inline void Enter() {
     KeyAndFrame(kEnter);

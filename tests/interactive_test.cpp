@@ -1,6 +1,7 @@
 // The live session's key map and screen mapping: what the terminal sends becomes the host's key
 // codes, anything else ends the session, and a terminal's size becomes a host screen size.
 #include "interactive.h"
+#include "keys.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,14 @@ TEST(LiveKeys, PrintableCharactersAreTheirOwnCodes) {
 }
 
 TEST(LiveKeys, EditingKeysAndTheKeypadMapToTheHostsCodes) {
+    using namespace sim::keys;
     const std::pair<const char*, int32_t> expected[] = {
-        {"\r", 1039},     {"\x7f", 1042},   {"\x1b[A", 1019}, {"\x1bOA", 1019},
-        {"\x1b[B", 1020}, {"\x1bOo", 1023}, {"\x1bOj", 1024}, {"\x1bOk", 1025},
-        {"\x1bOm", 1026}, {"\x1bOn", 1027}, {"\x1bOq", 1028}, {"\x1bOu", 1032},
-        {"\x1bOv", 1034}, {"\x1bOy", 1037}, {"\x1bOp", 1038}, {"\x1bOM", 1045},
+        {"\r", kEnter},           {"\x7f", kBackspace},    {"\x1b[A", kUp},
+        {"\x1bOA", kUp},          {"\x1b[B", kDown},       {"\x1bOo", kKeypadSlash},
+        {"\x1bOj", kKeypadStar},  {"\x1bOk", kKeypadPlus}, {"\x1bOm", kKeypadMinus},
+        {"\x1bOn", kKeypadPoint}, {"\x1bOq", kKeypad1},    {"\x1bOu", kKeypad5},
+        {"\x1bOv", kKeypad6},     {"\x1bOy", kKeypad9},    {"\x1bOp", kKeypad0},
+        {"\x1bOM", kKeypadEnter},
     };
     for (const auto& [bytes, code] : expected) {
         pqsim::TerminalKey key = Key(std::string(bytes) + "a");

@@ -32,9 +32,9 @@ TEST_F(PlayerCommands, SetsStoreTheNumberAsTyped) {
 }
 
 TEST_F(PlayerCommands, GetsReportWithTheirOwnWording) {
-    sim::SetPlayerField("health", 87.25);
-    sim::SetPlayerField("armour", 12.5);
-    sim::SetPlayerField("mass", 71);
+    ASSERT_TRUE(sim::SetPlayerField("health", 87.25));
+    ASSERT_TRUE(sim::SetPlayerField("armour", 12.5));
+    ASSERT_TRUE(sim::SetPlayerField("mass", 71));
     sim::SetPlayerPosition(1.5f, -2.25f, 30.0f);
     const std::pair<const char*, const char*> cases[] = {
         {"PLAYER HEALTH GET", "Player health: 87.250"},

@@ -1,6 +1,7 @@
 // Tests of pqsim's own parts: the step parser (what is a step, what is an error) and the JSON
 // writer's escaping and number format. The host behaviour itself is tested elsewhere.
 #include "json.h"
+#include "sim.h"
 #include "steps.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,21 @@ TEST(PqsimSteps, ScriptErrorsNameTheLine) {
     EXPECT_FALSE(pqsim::ParseScript("frame\n# note\n\njump 3\nframe\n", "line", &steps, &error));
     EXPECT_EQ(error.rfind("line 4: ", 0), 0u) << error;
     EXPECT_NE(error.find("jump"), std::string::npos) << error;
+}
+
+// Every field `set` offers reaches the host under a name the host knows (a wrong one stops the
+// program), and the value arrives.
+TEST(PqsimSteps, EverySetFieldReachesTheHost) {
+    std::string error;
+    ASSERT_TRUE(sim::Boot(1, std::string(PQ_SOURCE_DIR) + "/sim/gamedir", &error)) << error;
+    for (const std::string& name : pqsim::SetFieldNames()) {
+        pqsim::Step step;
+        ASSERT_EQ(Parse("set " + name + " 1", &step), pqsim::LineResult::kStep) << name;
+        pqsim::RunStep(step);
+    }
+    EXPECT_FLOAT_EQ(sim::GetPlayer().armour, 1.0f);
+    EXPECT_EQ(sim::GetVehicle().lock, 1);
+    EXPECT_FLOAT_EQ(sim::GetVehicle().heading, 1.0f);
 }
 
 TEST(PqsimJson, QuoteEscapesEverythingOutsidePrintableAscii) {

@@ -1,5 +1,7 @@
 // Tests of the stand-in host on its own, without the plug-in: its translation tables, the host
 // image of each build, VirtualProtect, the calling conventions behind the stubs, and the files.
+#include "branch.h"
+#include "keys.h"
 #include "sim.h"
 
 #include <gtest/gtest.h>
@@ -84,18 +86,20 @@ TEST_P(EachBuild, PlacesProbeSitesAndStubsAtTranslatedAddresses) {
     for (sim::Site site : {sim::kFrameSite, sim::kKeySite, sim::kStartSite}) {
         uint32_t at = sim::SiteAddress(site);
         EXPECT_EQ(at, sim::Translate(build, sim::kSiteReference[site]));
-        EXPECT_EQ(sim::ByteAt(at), 0xE8) << "site " << site;
+        EXPECT_EQ(sim::ByteAt(at), static_cast<uint8_t>(sim::Branch::kCall)) << "site " << site;
         EXPECT_EQ(sim::SiteTarget(site), sim::HostSiteTarget(site)) << "site " << site;
         EXPECT_EQ(sim::PageProtection(at), sim::kPageExecuteRead);
     }
     // ShowMessageBox and StartScript: a 5-byte jump at the function's place.
     for (uint32_t reference : {0x55BFC0u, 0x450270u})
-        EXPECT_EQ(sim::ByteAt(sim::Translate(build, reference)), 0xE9) << std::hex << reference;
+        EXPECT_EQ(sim::ByteAt(sim::Translate(build, reference)),
+                  static_cast<uint8_t>(sim::Branch::kJump))
+            << std::hex << reference;
     EXPECT_EQ(sim::PageProtection(sim::Translate(build, 0xA10B6B)), sim::kPageReadWrite);
 
     // The host's own code runs through each site and returns its target's result.
     EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
-    EXPECT_EQ(sim::PassKey(1039), sim::kKeyTargetResult);
+    EXPECT_EQ(sim::PassKey(sim::keys::kEnter), sim::kKeyTargetResult);
     EXPECT_EQ(sim::PassGameStart(), sim::kStartTargetResult);
     sim::PassKey(-7);
     sim::PassFrame();
@@ -184,7 +188,7 @@ TEST(VirtualProtect, ChangesEveryPageItTouchesAndReportsTheFirst) {
     uint32_t site = sim::SiteAddress(sim::kFrameSite);
     void* at = reinterpret_cast<void*>(static_cast<uintptr_t>(site));
     ASSERT_NE(VirtualProtect(at, 5, sim::kPageExecuteReadWrite, &old), 0);
-    *static_cast<volatile uint8_t*>(at) = 0xE8;
+    *static_cast<volatile uint8_t*>(at) = static_cast<uint8_t>(sim::Branch::kCall);
     ASSERT_NE(VirtualProtect(at, 5, old, &old), 0);
     EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
 }
@@ -213,7 +217,7 @@ TEST_P(EachBuild, StubsKeepTheHostsConventions) {
     BootOrFail(build);
     sim::SetPlayerHeading(2.5f);
     sim::SetVehiclePresent(true);
-    sim::SetVehicleField("model", 140);
+    ASSERT_TRUE(sim::SetVehicleField("model", 140));
 
     // thiscall: the object in ECX, arguments removed by the callee.
     uint32_t player = HostFunction<GetRecord>(build, 0x4BC120)();
@@ -258,6 +262,135 @@ TEST_P(EachBuild, StubsKeepTheHostsConventions) {
               std::vector<std::string>{"PrintFormatted(\"Time scale: %.3f %d\")"});
     EXPECT_EQ(sim::CallsNamed("GetBaseHeight"), std::vector<std::string>{"GetBaseHeight(vehicle)"});
     EXPECT_EQ(sim::CallsNamed("LookupText").front(), "LookupText(texttable, \"FENWICK\")");
+}
+
+// ---- Fields by name ----------------------------------------------------------------------------
+
+std::vector<double> PlayerValues() {
+    const sim::Player p = sim::GetPlayer();
+    return {p.x,
+            p.y,
+            p.z,
+            p.health,
+            p.armour,
+            p.mass,
+            p.heading,
+            static_cast<double>(p.wantedLevel),
+            static_cast<double>(p.maxWantedLevel)};
+}
+
+std::vector<double> VehicleValues() {
+    const sim::Vehicle v = sim::GetVehicle();
+    return {static_cast<double>(v.model),
+            v.x,
+            v.y,
+            v.z,
+            v.health,
+            v.mass,
+            v.heading,
+            v.defaultMass,
+            static_cast<double>(v.lock),
+            static_cast<double>(v.byte50),
+            static_cast<double>(v.byte1FB)};
+}
+
+// A name the record has not is refused and changes nothing; a known one changes its field.
+TEST(FieldsByName, UnknownNamesAreRefused) {
+    BootOrFail(1);
+    sim::SetVehiclePresent(true);
+    for (const char* name : {"", "Health", "armor", "speed", "x ", "player.health", "lock"}) {
+        const std::vector<double> before = PlayerValues();
+        EXPECT_FALSE(sim::SetPlayerField(name, 5)) << name;
+        EXPECT_EQ(PlayerValues(), before) << name;
+    }
+    for (const char* name : {"", "Model", "armour", "byte1fb", "vehicle.x", "wanted"}) {
+        const std::vector<double> before = VehicleValues();
+        EXPECT_FALSE(sim::SetVehicleField(name, 5)) << name;
+        EXPECT_EQ(VehicleValues(), before) << name;
+    }
+    ASSERT_TRUE(sim::SetPlayerField("armour", 42.5));
+    EXPECT_FLOAT_EQ(sim::GetPlayer().armour, 42.5f);
+    ASSERT_TRUE(sim::SetVehicleField("byte1FB", 7));
+    EXPECT_EQ(sim::GetVehicle().byte1FB, 7);
+}
+
+// ---- Call log ----------------------------------------------------------------------------------
+
+using Compare = int (*)(const char*, const char*);
+using Transform = void (*)(float*, const float*, int, uint32_t);
+using Colour = void (*)(const uint8_t*);
+
+// Each entry keeps what the routine saw as typed fields, and prints as the log always has.
+TEST(CallLog, KeepsRoutineArgumentsAndResultAsData) {
+    const int build = 3;
+    BootOrFail(build);
+    sim::PassFrame();
+    sim::PassFrame();
+    HostFunction<Compare>(build, 0x642620)("x", "x");
+    sim::ClearCallLog();
+
+    uint32_t player = HostFunction<GetRecord>(build, 0x4BC120)();
+    HostFunction<LookupText>(build, 0x584F30)(sim::Translate(build, 0x94B220), "FENWICK");
+    HostFunction<Compare>(build, 0x642620)("say \"hi\"\r\n\x01\\", nullptr);
+    const float point[3] = {1.5f, -2.0f, 3.0f};
+    float moved[3];
+    HostFunction<Transform>(build, 0x647160)(moved, point, 1, player + 4);
+    const uint8_t colour[4] = {10, 20, 30, 255};
+    HostFunction<Colour>(build, 0x550170)(colour);
+    sim::PassFrame();
+    HostFunction<Colour>(build, 0x550170)(nullptr);
+
+    using Kind = sim::HostValue;
+    const std::vector<sim::HostCall> calls = sim::Calls();
+    ASSERT_EQ(calls.size(), 6u);
+    const std::string printed[] = {
+        "GetPlayerCharacter()",
+        "LookupText(texttable, \"FENWICK\")",
+        "CompareText(\"say \\\"hi\\\"\\r\\n\\x01\\\\\", null)",
+        "TransformPoints([1.5, -2, 3], 1, player.part)",
+        "SetTextColour(10, 20, 30, 255)",
+        "SetTextColour(null)",
+    };
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].Print(), printed[i]);
+        EXPECT_EQ(sim::CallLog()[i], printed[i]);
+        // Numbered on from before the log was cleared; frames counted since Boot.
+        EXPECT_EQ(calls[i].sequence, i + 2);
+        EXPECT_EQ(calls[i].frame, i < 5 ? 2 : 3) << printed[i];
+    }
+
+    EXPECT_EQ(calls[0].routine, "GetPlayerCharacter");
+    EXPECT_TRUE(calls[0].arguments.empty());
+    ASSERT_TRUE(calls[0].result);
+    EXPECT_EQ(calls[0].result->kind, Kind::kObject);
+    EXPECT_EQ(calls[0].result->integer, player);
+    EXPECT_EQ(calls[0].result->text, "player");
+
+    ASSERT_EQ(calls[1].arguments.size(), 2u);
+    EXPECT_EQ(calls[1].arguments[0].kind, Kind::kObject);
+    EXPECT_EQ(calls[1].arguments[0].integer, sim::Translate(build, 0x94B220));
+    EXPECT_EQ(calls[1].arguments[1].kind, Kind::kText);
+    EXPECT_EQ(calls[1].arguments[1].text, "FENWICK");
+    ASSERT_TRUE(calls[1].result);
+    EXPECT_EQ(calls[1].result->kind, Kind::kWide);
+    EXPECT_EQ(calls[1].result->text, "Fenwick Estate");
+
+    ASSERT_EQ(calls[2].arguments.size(), 2u);
+    EXPECT_EQ(calls[2].arguments[0].text, "say \"hi\"\r\n\x01\\");
+    EXPECT_EQ(calls[2].arguments[1].kind, Kind::kNull);
+    ASSERT_TRUE(calls[2].result);
+    EXPECT_EQ(calls[2].result->kind, Kind::kInt);
+    EXPECT_EQ(calls[2].result->integer, 1);
+
+    ASSERT_EQ(calls[3].arguments.size(), 3u);
+    EXPECT_EQ(calls[3].arguments[0].floats, (std::vector<double>{1.5, -2.0, 3.0}));
+    EXPECT_EQ(calls[3].arguments[1].integer, 1);
+    EXPECT_EQ(calls[3].arguments[2].integer, player + 4);
+    EXPECT_FALSE(calls[3].result) << "TransformPoints gives nothing back";
+
+    ASSERT_EQ(calls[4].arguments.size(), 4u);
+    EXPECT_EQ(calls[4].arguments[3].integer, 255);
+    EXPECT_EQ(sim::CallsNamed("SetTextColour"), (std::vector<std::string>{printed[4], printed[5]}));
 }
 
 // ---- Files -------------------------------------------------------------------------------------
@@ -307,6 +440,13 @@ TEST(Files, ReadLinesWholeWithTheirCarriageReturns) {
     EXPECT_EQ(open("top.txt", "w"), 0u) << "the host never writes its files";
     EXPECT_EQ(readLine(99, buffer, sizeof buffer) & 0xFF, 0u) << "an unknown handle reads nothing";
     EXPECT_EQ(sim::CallsNamed("OpenFile").front(), "OpenFile(\"data\\\\lines.txt\", \"r\")");
+    // The line reader's entries end with what it delivered: the text, or 0 at the end.
+    const std::vector<std::string> reads = sim::CallsNamed("ReadFileLine");
+    ASSERT_EQ(reads.size(), 5u);
+    EXPECT_EQ(reads[0], "ReadFileLine(1, 100) -> \"coordinates\\r\\n\"");
+    EXPECT_EQ(reads[2], "ReadFileLine(1, 100) -> \"last\"");
+    EXPECT_EQ(reads[3], "ReadFileLine(1, 100) -> 0");
+    EXPECT_EQ(reads[4], "ReadFileLine(99, 100) -> 0");
     std::system(("rm -rf " + dir).c_str());
 }
 

@@ -1,5 +1,6 @@
 // Loading the plug-in into the stand-in host: build detection and translation, the binding table,
 // the three redirected calls, and the host running on through them.
+#include "branch.h"
 #include "host_fixture.h"
 
 #include <algorithm>
@@ -183,7 +184,7 @@ TEST_P(LoadInEveryBuild, RedirectsTheThreeSitesAndTheHostRunsOn) {
     ASSERT_TRUE(Load());
     for (int i = 0; i < 3; ++i) {
         const sim::Site site = kSites[i];
-        EXPECT_EQ(sim::ByteAt(sim::SiteAddress(site)), 0xE8);
+        EXPECT_EQ(sim::ByteAt(sim::SiteAddress(site)), static_cast<uint8_t>(sim::Branch::kCall));
         EXPECT_EQ(sim::SiteTarget(site), reinterpret_cast<uintptr_t>(sim::PluginSymbol(kHooks[i])));
         EXPECT_EQ(sim::SymbolAt(sim::SiteTarget(site)), kHooks[i]);
         EXPECT_EQ(*Symbol<uint32_t>(kSavedTargets[i]), sim::HostSiteTarget(site));
@@ -191,13 +192,13 @@ TEST_P(LoadInEveryBuild, RedirectsTheThreeSitesAndTheHostRunsOn) {
     }
     // Every pass reaches the host's own routine with its argument, and its result comes back.
     EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
-    EXPECT_EQ(sim::PassKey(1042), sim::kKeyTargetResult);
+    EXPECT_EQ(sim::PassKey(kBackspace), sim::kKeyTargetResult);
     EXPECT_EQ(sim::PassGameStart(), sim::kStartTargetResult);
     const sim::PassCounts counts = sim::HostTargetsReached();
     EXPECT_EQ(counts.frames, 1);
     EXPECT_EQ(counts.keys, 1);
     EXPECT_EQ(counts.starts, 1);
-    EXPECT_EQ(counts.lastKeyCode, 1042);
+    EXPECT_EQ(counts.lastKeyCode, kBackspace);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, LoadInEveryBuild, ::testing::Range(0, 7));

@@ -43,7 +43,7 @@ TEST_F(VehicleCommands, SetsAndGetsTheVehiclesFields) {
 
 // The default comes from the vehicle's handling record, not from a fixed number.
 TEST_F(VehicleCommands, MassResetRestoresTheHandlingDefault) {
-    sim::SetVehicleField("defaultMass", 1234.5);
+    ASSERT_TRUE(sim::SetVehicleField("defaultMass", 1234.5));
     EXPECT_EQ(Say("CAR MASS SET 1"), kAccepted);
     EXPECT_EQ(Say("CAR MASS RESET now"), kAccepted);
     EXPECT_FLOAT_EQ(sim::GetVehicle().mass, 1234.5f);
@@ -51,7 +51,7 @@ TEST_F(VehicleCommands, MassResetRestoresTheHandlingDefault) {
 
 TEST_F(VehicleCommands, PlacesOnTheGroundFacingWhereThePlayerFaced) {
     sim::SetPlayerHeading(0.75f);
-    sim::SetVehicleField("heading", 2.0);
+    ASSERT_TRUE(sim::SetVehicleField("heading", 2.0));
     EXPECT_EQ(Say("CAR COORDINATES SET 10 20 -100"), kAccepted);
     const sim::Vehicle v = sim::GetVehicle();
     EXPECT_FLOAT_EQ(v.x, 10.0f);

@@ -3,6 +3,7 @@
 #include "call_log.h"
 #include "image.h"
 #include "layout.h"
+#include "placement.h"
 #include "records.h"
 #include "routines.h"
 

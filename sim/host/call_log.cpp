@@ -1,12 +1,9 @@
-// The record of host calls the plug-in makes, in order, and how arguments are written in it.
-// Texts are quoted with C escapes so that a newline or carriage return in them stays visible.
+// The record of host calls the plug-in makes, in order, kept as data; text is made only when an
+// entry is printed. Texts are quoted with C escapes so that a newline or carriage return shows.
 #include "call_log.h"
-
-#include "sim.h"
 
 #include <cstdio>
 #include <map>
-#include <vector>
 
 namespace sim {
 namespace {
@@ -14,10 +11,37 @@ namespace {
 // Texts the plug-in hands over are its own buffers; reading stops here even without a terminator.
 constexpr size_t kLongestText = 4096;
 
-std::vector<std::string> entries;
-std::map<uint32_t, std::string> roles;
+// The routines whose log entries have always shown their result: what the line reader delivered
+// is how a reader of the log tells what became of each line of a file.
+const char* const kResultShown[] = {"ReadFileLine"};
 
-std::string Quote(const std::string& text) {
+std::vector<HostCall> entries;
+std::map<uint32_t, std::string> roles;
+uint64_t sequence = 0;
+int frame = 0;
+
+std::string Hexadecimal(uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+bool ResultShown(const std::string& routine) {
+    for (const char* name : kResultShown)
+        if (routine == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::string QuotedText(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
@@ -49,38 +73,89 @@ std::string Quote(const std::string& text) {
     return out + "\"";
 }
 
-} // namespace
+std::string HostValue::Print() const {
+    switch (kind) {
+    case kInt:
+        return std::to_string(integer);
+    case kFloat:
+        return Number(number);
+    case kText:
+    case kWide:
+        return QuotedText(text);
+    case kObject:
+        return text.empty() ? Hexadecimal(static_cast<uint64_t>(integer)) : text;
+    case kHex:
+        return Hexadecimal(static_cast<uint64_t>(integer));
+    case kFloats: {
+        std::string out = "[";
+        for (size_t i = 0; i < floats.size(); ++i)
+            out += (i ? ", " : "") + Number(floats[i]);
+        return out + "]";
+    }
+    case kNull:
+        break;
+    }
+    return "null";
+}
+
+std::string HostCall::Print() const {
+    std::string out = routine + "(";
+    for (size_t i = 0; i < arguments.size(); ++i)
+        out += (i ? ", " : "") + arguments[i].Print();
+    out += ")";
+    if (result && ResultShown(routine))
+        out += " -> " + result->Print();
+    return out;
+}
 
 namespace log {
 
 void Reset() {
     entries.clear();
     roles.clear();
+    sequence = 0;
+    frame = 0;
 }
 
-std::string Int(int64_t value) {
-    return std::to_string(value);
+void BeginFrame() {
+    ++frame;
 }
 
-std::string Float(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+HostValue Int(int64_t value) {
+    HostValue out;
+    out.kind = HostValue::kInt;
+    out.integer = value;
+    return out;
 }
 
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
+HostValue Float(double value) {
+    HostValue out;
+    out.kind = HostValue::kFloat;
+    out.number = value;
+    return out;
 }
 
-std::string Text(const char* text) {
+HostValue Hex(uint32_t value) {
+    HostValue out;
+    out.kind = HostValue::kHex;
+    out.integer = value;
+    return out;
+}
+
+HostValue Null() {
+    return HostValue();
+}
+
+HostValue Text(const char* text) {
     if (!text)
-        return "null";
+        return Null();
     size_t length = 0;
     while (length < kLongestText && text[length])
         ++length;
-    return Quote(std::string(text, length));
+    HostValue out;
+    out.kind = HostValue::kText;
+    out.text.assign(text, length);
+    return out;
 }
 
 std::string DecodeWide(const uint16_t* text) {
@@ -92,13 +167,31 @@ std::string DecodeWide(const uint16_t* text) {
     return out;
 }
 
-std::string Wide(const uint16_t* text) {
-    return text ? Quote(DecodeWide(text)) : "null";
+HostValue Wide(const uint16_t* text) {
+    if (!text)
+        return Null();
+    HostValue out;
+    out.kind = HostValue::kWide;
+    out.text = DecodeWide(text);
+    return out;
 }
 
-std::string Object(uint32_t address) {
+HostValue Object(uint32_t address) {
+    HostValue out;
+    out.kind = HostValue::kObject;
+    out.integer = address;
     auto found = roles.find(address);
-    return found != roles.end() ? found->second : Hex(address);
+    if (found != roles.end())
+        out.text = found->second;
+    return out;
+}
+
+HostValue Floats(const float* values, int count) {
+    HostValue out;
+    out.kind = HostValue::kFloats;
+    for (int i = 0; values && i < count; ++i)
+        out.floats.push_back(values[i]);
+    return out;
 }
 
 void NameObject(uint32_t address, const std::string& role) {
@@ -110,22 +203,38 @@ bool HasRole(uint32_t address, const std::string& role) {
     return found != roles.end() && found->second == role;
 }
 
-void Append(std::string entry) {
+void Append(const char* routine, std::vector<HostValue> arguments) {
+    HostCall entry;
+    entry.sequence = ++sequence;
+    entry.frame = frame;
+    entry.routine = routine;
+    entry.arguments = std::move(arguments);
     entries.push_back(std::move(entry));
+}
+
+void Result(HostValue value) {
+    if (!entries.empty())
+        entries.back().result = std::move(value);
 }
 
 } // namespace log
 
-std::vector<std::string> CallLog() {
+std::vector<HostCall> Calls() {
     return entries;
+}
+
+std::vector<std::string> CallLog() {
+    std::vector<std::string> printed;
+    for (const HostCall& entry : entries)
+        printed.push_back(entry.Print());
+    return printed;
 }
 
 std::vector<std::string> CallsNamed(const std::string& name) {
     std::vector<std::string> found;
-    for (const std::string& entry : entries)
-        if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
-            entry[name.size()] == '(')
-            found.push_back(entry);
+    for (const HostCall& entry : entries)
+        if (entry.routine == name)
+            found.push_back(entry.Print());
     return found;
 }
 

@@ -26,6 +26,22 @@ FILE* FileOf(uint32_t handle) {
     return handle >= 1 && handle <= openFiles.size() ? openFiles[handle - 1] : nullptr;
 }
 
+// The host only ever reads its data files; a mode that would write is refused with 0.
+uint32_t Open(const char* path, const char* mode) {
+    std::string modeText = mode ? mode : "";
+    if (!path || modeText.empty() || modeText.find_first_of("wa+") != std::string::npos)
+        return 0;
+    std::string full = gameDirectory + "/";
+    if (!subDirectory.empty())
+        full += subDirectory + "/";
+    full += Normalised(path);
+    FILE* file = std::fopen(full.c_str(), "rb");
+    if (!file)
+        return 0;
+    openFiles.push_back(file);
+    return static_cast<uint32_t>(openFiles.size());
+}
+
 void CloseAll() {
     for (FILE* file : openFiles)
         if (file)
@@ -52,21 +68,10 @@ void SetFileDirectory(const char* directory) {
     subDirectory = Normalised(directory);
 }
 
-// The host only ever reads its data files; a mode that would write is refused with 0.
 uint32_t OpenFile(const char* path, const char* mode) {
     log::Call("OpenFile", log::Text(path), log::Text(mode));
-    std::string modeText = mode ? mode : "";
-    if (!path || modeText.empty() || modeText.find_first_of("wa+") != std::string::npos)
-        return 0;
-    std::string full = gameDirectory + "/";
-    if (!subDirectory.empty())
-        full += subDirectory + "/";
-    full += Normalised(path);
-    FILE* file = std::fopen(full.c_str(), "rb");
-    if (!file)
-        return 0;
-    openFiles.push_back(file);
-    return static_cast<uint32_t>(openFiles.size());
+    uint32_t handle = Open(path, mode);
+    return log::Returns(handle, log::Int(handle));
 }
 
 // fgets: a line with its newline (and any carriage return before it), cut at size - 1 bytes.
@@ -75,24 +80,26 @@ uint32_t OpenFile(const char* path, const char* mode) {
 uint32_t ReadFileLine(uint32_t handle, char* buffer, int size) {
     FILE* file = FileOf(handle);
     bool read = file && buffer && size > 1 && std::fgets(buffer, size, file);
-    log::Append("ReadFileLine(" + log::Int(handle) + ", " + log::Int(size) + ") -> " +
-                (read ? log::Text(buffer) : "0"));
+    log::Call("ReadFileLine", log::Int(handle), log::Int(size));
+    log::Result(read ? log::Text(buffer) : log::Int(0));
     return kLowByteJunk | (read ? 1u : 0u);
 }
 
 int ReadFileBlock(uint32_t handle, void* buffer, int count) {
     log::Call("ReadFileBlock", log::Int(handle), log::Int(count));
     FILE* file = FileOf(handle);
-    if (!file || !buffer || count <= 0)
-        return 0;
-    return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(count), file));
+    int read = file && buffer && count > 0
+                   ? static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(count), file))
+                   : 0;
+    return log::Returns(read, log::Int(read));
 }
 
 int SeekFile(uint32_t handle, int offset, int origin) {
     log::Call("SeekFile", log::Int(handle), log::Int(offset), log::Int(origin));
     FILE* file = FileOf(handle);
     int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
-    return file ? std::fseek(file, offset, whence) : -1;
+    int result = file ? std::fseek(file, offset, whence) : -1;
+    return log::Returns(result, log::Int(result));
 }
 
 void CloseFile(uint32_t handle) {

@@ -2,6 +2,7 @@
 // reference address, translated per build), the no-overlap check and the function stubs.
 #include "layout.h"
 
+#include "branch.h"
 #include "image.h"
 #include "records.h"
 #include "routines.h"
@@ -99,65 +100,79 @@ constexpr HostVariable kVariables[] = {
     {Variable::MissionFlag, "MissionFlag", 0xA10B7A, 1},
 };
 
-constexpr uint32_t kStubSize = 5;
+const char* const kSiteNames[] = {"frame site routine", "key site routine", "start site routine"};
 
-struct Region {
-    uint32_t begin, end;
-    std::string name;
-    bool code;
-};
-
-std::vector<Region> Regions(int build) {
-    std::vector<Region> regions;
-    regions.push_back({kProbeAddress, kProbeAddress + 4, "build probe", false});
-    const char* siteNames[] = {"frame site routine", "key site routine", "start site routine"};
-    for (Site site : {kFrameSite, kKeySite, kStartSite})
-        regions.push_back({sites::RoutineBegin(build, site), sites::RoutineEnd(build, site),
-                           siteNames[site], true});
-    for (const HostFunction& function : kFunctions) {
-        uint32_t at = Translate(build, function.reference);
-        regions.push_back({at, at + kStubSize, function.name, true});
-    }
-    for (const HostVariable& variable : kVariables) {
-        uint32_t at = Translate(build, variable.reference);
-        regions.push_back({at, at + variable.size, variable.name, false});
-    }
-    regions.push_back({records::kAreaBegin, records::kAreaEnd, "record area", false});
-    return regions;
+bool IsCode(const MapEntry& entry) {
+    return entry.kind == MapEntry::kSiteRoutine || entry.kind == MapEntry::kFunction;
 }
 
-std::string Describe(const Region& region) {
+std::string Describe(const MapEntry& entry) {
     char text[96];
-    std::snprintf(text, sizeof text, "%s [0x%X, 0x%X)", region.name.c_str(), region.begin,
-                  region.end);
+    std::snprintf(text, sizeof text, "%s [0x%X, 0x%X)", entry.name.c_str(), entry.address,
+                  entry.address + entry.size);
     return text;
 }
 
 } // namespace
+} // namespace sim::layout
+
+namespace sim {
+
+std::vector<MapEntry> HostMap(int build) {
+    using namespace layout;
+    std::vector<MapEntry> map;
+    map.push_back({MapEntry::kProbe, "build probe", kProbeAddress, kProbeAddress, 4});
+    for (Site site : {kFrameSite, kKeySite, kStartSite}) {
+        uint32_t begin = sites::RoutineBegin(build, site);
+        map.push_back({MapEntry::kSiteRoutine, kSiteNames[site], sites::RoutineBegin(0, site),
+                       begin, sites::RoutineEnd(build, site) - begin});
+    }
+    for (const HostFunction& function : kFunctions)
+        map.push_back({MapEntry::kFunction, function.name, function.reference,
+                       Translate(build, function.reference), kBranchSize});
+    for (const HostVariable& variable : kVariables)
+        map.push_back({MapEntry::kVariable, variable.name, variable.reference,
+                       Translate(build, variable.reference), variable.size});
+    map.push_back({MapEntry::kRecordArea, "record area", records::kAreaBegin, records::kAreaBegin,
+                   records::kAreaEnd - records::kAreaBegin});
+    return map;
+}
+
+uint32_t AddressOf(int build, const std::string& name) {
+    for (const MapEntry& entry : HostMap(build))
+        if (entry.name == name)
+            return entry.address;
+    return 0;
+}
+
+} // namespace sim
+
+namespace sim::layout {
 
 uint32_t Address(Variable variable) {
     return Translate(CurrentBuild(), kVariables[static_cast<int>(variable)].reference);
 }
 
 bool Check(int build, std::string* error) {
-    std::vector<Region> regions = Regions(build);
+    std::vector<MapEntry> map = HostMap(build);
     std::string problem;
-    for (const Region& region : regions) {
-        if (region.end <= region.begin || !image::Contains(region.begin, region.end - region.begin))
-            problem = Describe(region) + " lies outside the host range";
-        else if (region.code && region.end > image::kCodeEnd)
-            problem = Describe(region) + " lies outside the host's code pages";
-        else if (!region.code && region.name != "build probe" && region.begin < image::kCodeEnd)
-            problem = Describe(region) + " lies in the host's code pages";
+    for (const MapEntry& entry : map) {
+        if (entry.size == 0 || !image::Contains(entry.address, entry.size))
+            problem = Describe(entry) + " lies outside the host range";
+        else if (IsCode(entry) && entry.address + entry.size > image::kCodeEnd)
+            problem = Describe(entry) + " lies outside the host's code pages";
+        else if (!IsCode(entry) && entry.kind != MapEntry::kProbe &&
+                 entry.address < image::kCodeEnd)
+            problem = Describe(entry) + " lies in the host's code pages";
         if (!problem.empty())
             break;
     }
     if (problem.empty()) {
-        std::sort(regions.begin(), regions.end(),
-                  [](const Region& a, const Region& b) { return a.begin < b.begin; });
-        for (size_t i = 1; i < regions.size() && problem.empty(); ++i)
-            if (regions[i].begin < regions[i - 1].end)
-                problem = Describe(regions[i - 1]) + " overlaps " + Describe(regions[i]);
+        std::sort(map.begin(), map.end(),
+                  [](const MapEntry& a, const MapEntry& b) { return a.address < b.address; });
+        for (size_t i = 1; i < map.size() && problem.empty(); ++i)
+            if (map[i].address < map[i - 1].address + map[i - 1].size)
+                problem = Describe(map[i - 1]) + " overlaps " + Describe(map[i]);
     }
     if (problem.empty())
         return true;
@@ -169,10 +184,8 @@ bool Check(int build, std::string* error) {
 void WriteStubs(int build) {
     for (const HostFunction& function : kFunctions) {
         uint32_t at = Translate(build, function.reference);
-        uint8_t jump[kStubSize] = {0xE9};
-        uint32_t displacement = function.routine - (at + kStubSize);
-        std::memcpy(jump + 1, &displacement, 4);
-        image::WriteBytes(at, jump, kStubSize);
+        image::WriteBytes(at, EncodeBranch(Branch::kJump, at, function.routine).data(),
+                          kBranchSize);
     }
 }
 

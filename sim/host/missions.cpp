@@ -47,7 +47,7 @@ uint32_t StartScript(int address) {
     image::ReadBytes(layout::Address(layout::Variable::MissionBuffer), start, sizeof start);
     uint32_t record = records::Allocate(records::kScriptSize);
     started.push_back({address, Printable(start, sizeof start), record});
-    return record;
+    return log::Returns(record, log::Object(record));
 }
 
 } // namespace routines

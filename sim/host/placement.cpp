@@ -3,6 +3,7 @@
 //
 // A heading h (radians) faces the forward vector (-sin h, cos h, 0): heading 0 looks along +y,
 // right is (cos h, sin h, 0) and up is (0, 0, 1).
+#include "placement.h"
 #include "call_log.h"
 #include "image.h"
 #include "records.h"
@@ -76,10 +77,9 @@ void HOST_THISCALL SetHeading(uint32_t part, float angle) {
 }
 
 void TransformPoints(float* out, const float* in, int count, uint32_t part) {
-    std::string first = in && count > 0 ? "[" + log::Float(in[0]) + ", " + log::Float(in[1]) +
-                                              ", " + log::Float(in[2]) + "]"
-                                        : std::string("[]");
-    log::Call("TransformPoints", first, log::Int(count), log::Object(part));
+    // The first point stands for them all.
+    log::Call("TransformPoints", log::Floats(in, count > 0 ? 3 : 0), log::Int(count),
+              log::Object(part));
     if (!out || !in || part < kPlacement || count <= 0 || count > 4096)
         return;
     uint32_t entity = part - kPlacement;

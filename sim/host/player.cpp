@@ -7,6 +7,7 @@
 #include "call_log.h"
 #include "image.h"
 #include "layout.h"
+#include "placement.h"
 #include "records.h"
 #include "routines.h"
 
@@ -71,12 +72,14 @@ namespace routines {
 
 uint32_t GetPlayerCharacter() {
     log::Call("GetPlayerCharacter");
-    return present ? record : 0;
+    uint32_t character = present ? record : 0;
+    return log::Returns(character, log::Object(character));
 }
 
 float GetPlayerHeading() {
     log::Call("GetPlayerHeading");
-    return placement::Heading(record);
+    float heading = placement::Heading(record);
+    return log::Returns(heading, log::Float(heading));
 }
 
 void HOST_THISCALL SetWantedLevel(uint32_t object, int level) {
@@ -96,9 +99,10 @@ void HOST_THISCALL SetMaximumWantedLevel(uint32_t object, int level) {
 
 uint32_t GetWeaponInfo(int type) {
     log::Call("GetWeaponInfo", log::Int(type));
-    if (type < 0 || type >= kWeaponInfoCount)
-        return 0;
-    return weaponInfo + static_cast<uint32_t>(type) * kWeaponInfoSize;
+    uint32_t info = type >= 0 && type < kWeaponInfoCount
+                        ? weaponInfo + static_cast<uint32_t>(type) * kWeaponInfoSize
+                        : 0;
+    return log::Returns(info, log::Object(info));
 }
 
 void HOST_THISCALL GiveWeapon(uint32_t object, int type, int ammo, int flag) {
@@ -156,31 +160,42 @@ void SetPlayerHeading(float radians) {
         placement::Turn(record, radians);
 }
 
-// Fields by name: "x", "y", "z", "heading", "health", "armour", "mass", "wanted", "maxWanted".
-void SetPlayerField(const std::string& field, double value) {
-    float f = static_cast<float>(value);
-    int32_t i = static_cast<int32_t>(value);
-    Player now = GetPlayer();
-    if (field == "x")
-        SetPlayerPosition(f, now.y, now.z);
-    else if (field == "y")
-        SetPlayerPosition(now.x, f, now.z);
-    else if (field == "z")
-        SetPlayerPosition(now.x, now.y, f);
-    else if (field == "heading")
-        SetPlayerHeading(f);
-    else if (field == "health")
-        image::Write<float>(record + kPlayerHealth, f);
-    else if (field == "armour" || field == "armor")
-        image::Write<float>(record + kPlayerArmour, f);
-    else if (field == "mass")
-        image::Write<float>(record + kMass, f);
-    else if (field == "wanted")
-        image::Write<int32_t>(wanted + kWantedLevel, i);
-    else if (field == "maxWanted") {
-        image::Write<int32_t>(wanted + kWantedMaximum, i);
-        image::Write<int32_t>(layout::Address(layout::Variable::MaximumWantedLevel), i);
+namespace {
+
+void SetMaximumWanted(int32_t level) {
+    image::Write<int32_t>(wanted + kWantedMaximum, level);
+    image::Write<int32_t>(layout::Address(layout::Variable::MaximumWantedLevel), level);
+}
+
+struct PlayerField {
+    const char* name;
+    void (*set)(double value);
+};
+const PlayerField kPlayerFields[] = {
+    {"x", [](double v) { SetPlayerPosition(static_cast<float>(v), GetPlayer().y, GetPlayer().z); }},
+    {"y", [](double v) { SetPlayerPosition(GetPlayer().x, static_cast<float>(v), GetPlayer().z); }},
+    {"z", [](double v) { SetPlayerPosition(GetPlayer().x, GetPlayer().y, static_cast<float>(v)); }},
+    {"heading", [](double v) { SetPlayerHeading(static_cast<float>(v)); }},
+    {"health",
+     [](double v) { image::Write<float>(record + kPlayerHealth, static_cast<float>(v)); }},
+    {"armour",
+     [](double v) { image::Write<float>(record + kPlayerArmour, static_cast<float>(v)); }},
+    {"mass", [](double v) { image::Write<float>(record + kMass, static_cast<float>(v)); }},
+    {"wanted",
+     [](double v) { image::Write<int32_t>(wanted + kWantedLevel, static_cast<int32_t>(v)); }},
+    {"maxWanted", [](double v) { SetMaximumWanted(static_cast<int32_t>(v)); }},
+};
+
+} // namespace
+
+bool SetPlayerField(const std::string& field, double value) {
+    for (const PlayerField& known : kPlayerFields) {
+        if (field == known.name) {
+            known.set(value);
+            return true;
+        }
     }
+    return false;
 }
 
 } // namespace sim

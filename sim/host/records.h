@@ -1,5 +1,5 @@
-// The host's records as the stand-in lays them out: field offsets, the area of host memory they
-// live in, and the placement part that every entity (player, vehicle) carries.
+// The host's records as the stand-in lays them out: every field offset, one place for them all,
+// and the area of host memory the records live in (with its allocator).
 #pragma once
 
 #include <cstdint>
@@ -64,17 +64,3 @@ uint32_t Allocate(uint32_t size);
 void Reset();
 
 } // namespace sim::records
-
-namespace sim::placement {
-
-// Builds the virtual table that player and vehicle records share.
-void Reset();
-uint32_t Vtable();
-
-// Writes an entity's whole placement: matrix for the heading, position, stored heading.
-void Place(uint32_t entity, float x, float y, float z, float heading);
-// Turns an entity about the vertical axis; its position stays.
-void Turn(uint32_t entity, float heading);
-float Heading(uint32_t entity);
-
-} // namespace sim::placement

@@ -82,7 +82,7 @@ uint32_t HOST_THISCALL ConstructVehicleKind3(uint32_t block, int model, int flag
 float HOST_THISCALL GetBaseHeight(uint32_t vehicle);
 void AddToWorld(uint32_t entity);
 
-// Mission scripts (scripts.cpp)
+// Mission scripts (missions.cpp)
 uint32_t StartScript(int address);
 
 } // namespace routines

@@ -33,11 +33,11 @@ void CopyColour(uint8_t* to, const uint8_t* from) {
     std::memcpy(to, from, 4);
 }
 
-std::string ColourArguments(const uint8_t* colour) {
+// A colour is handed over by address; the log shows its four components.
+std::vector<HostValue> ColourArguments(const uint8_t* colour) {
     if (!colour)
-        return "null";
-    return log::Int(colour[0]) + ", " + log::Int(colour[1]) + ", " + log::Int(colour[2]) + ", " +
-           log::Int(colour[3]);
+        return {log::Null()};
+    return {log::Int(colour[0]), log::Int(colour[1]), log::Int(colour[2]), log::Int(colour[3])};
 }
 
 } // namespace
@@ -111,7 +111,7 @@ void SetTextOptionA(int value) {
 }
 
 void SetTextColour(const uint8_t* colour) {
-    log::Call("SetTextColour", ColourArguments(colour));
+    log::Append("SetTextColour", ColourArguments(colour));
     if (colour)
         CopyColour(state.colour, colour);
 }
@@ -122,7 +122,7 @@ void SetTextOptionB(int value) {
 }
 
 void SetTextSecondColour(const uint8_t* colour) {
-    log::Call("SetTextSecondColour", ColourArguments(colour));
+    log::Append("SetTextSecondColour", ColourArguments(colour));
     if (colour)
         CopyColour(state.secondColour, colour);
 }
@@ -138,7 +138,8 @@ void PrintTextAt(float x, float y, const uint16_t* text) {
 // The host has one pad; any other index has none.
 uint32_t GetInputPad(int index) {
     log::Call("GetInputPad", log::Int(index));
-    return index == 0 ? pad : 0;
+    uint32_t found = index == 0 ? pad : 0;
+    return log::Returns(found, log::Object(found));
 }
 
 } // namespace routines

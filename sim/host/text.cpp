@@ -67,7 +67,7 @@ int ScanFormatted(const char* text, const char* format, ...) {
     va_start(fields, format);
     int converted = std::vsscanf(text, format, fields);
     va_end(fields);
-    return converted;
+    return log::Returns(converted, log::Int(converted));
 }
 
 int PrintFormatted(char* buffer, const char* format, ...) {
@@ -78,14 +78,13 @@ int PrintFormatted(char* buffer, const char* format, ...) {
     va_start(values, format);
     int written = std::vsprintf(buffer, format, values);
     va_end(values);
-    return written;
+    return log::Returns(written, log::Int(written));
 }
 
 int CompareText(const char* a, const char* b) {
     log::Call("CompareText", log::Text(a), log::Text(b));
-    if (!a || !b)
-        return a == b ? 0 : 1;
-    return std::strcmp(a, b);
+    int order = !a || !b ? (a == b ? 0 : 1) : std::strcmp(a, b);
+    return log::Returns(order, log::Int(order));
 }
 
 const uint16_t* HOST_THISCALL LookupText(uint32_t tableObject, const char* key) {
@@ -94,7 +93,8 @@ const uint16_t* HOST_THISCALL LookupText(uint32_t tableObject, const char* key) 
     auto found = table.find(name);
     const std::u16string& text =
         found != table.end() ? found->second : unknownKeys.emplace(name, Widen(name)).first->second;
-    return reinterpret_cast<const uint16_t*>(text.c_str());
+    const auto* wide = reinterpret_cast<const uint16_t*>(text.c_str());
+    return log::Returns(wide, log::Wide(wide));
 }
 
 } // namespace routines

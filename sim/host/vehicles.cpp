@@ -2,6 +2,7 @@
 // vehicle, the host allocator, vehicle construction and the vehicles added to the world.
 #include "call_log.h"
 #include "image.h"
+#include "placement.h"
 #include "records.h"
 #include "routines.h"
 
@@ -82,12 +83,14 @@ uint32_t Construct(const char* name, uint32_t block, int model) {
     log::Call(name, log::Object(block), log::Int(model), log::Int(1));
     if (block)
         Build(block, model);
-    return block;
+    return log::Returns(block, log::Object(block));
 }
 
 uint32_t KindTest(const char* name, int model, int kind) {
     log::Call(name, log::Int(model));
-    return kLowByteJunk | (VehicleKindOf(model) == kind ? 1u : 0u);
+    bool isKind = VehicleKindOf(model) == kind;
+    log::Result(log::Int(isKind));
+    return kLowByteJunk | (isKind ? 1u : 0u);
 }
 
 } // namespace
@@ -123,7 +126,8 @@ namespace routines {
 
 uint32_t GetPlayerVehicle() {
     log::Call("GetPlayerVehicle");
-    return playerInVehicle ? playerVehicle : 0;
+    uint32_t vehicle = playerInVehicle ? playerVehicle : 0;
+    return log::Returns(vehicle, log::Object(vehicle));
 }
 
 uint32_t IsVehicleKind1(int model) {
@@ -143,7 +147,7 @@ uint32_t HostAllocate(uint32_t size) {
         log::NameObject(block, "new");
         log::NameObject(block + kPlacement, "new.part");
     }
-    return block;
+    return log::Returns(block, log::Object(block));
 }
 
 uint32_t HOST_THISCALL ConstructVehicleKind1(uint32_t block, int model, int) {
@@ -158,9 +162,9 @@ uint32_t HOST_THISCALL ConstructVehicleKind3(uint32_t block, int model, int) {
 
 float HOST_THISCALL GetBaseHeight(uint32_t vehicle) {
     log::Call("GetBaseHeight", log::Object(vehicle));
-    if (!vehicle)
-        return 0.0f;
-    return kBaseHeights[VehicleKindOf(image::Read<int32_t>(vehicle + kVehicleModel))];
+    float height =
+        vehicle ? kBaseHeights[VehicleKindOf(image::Read<int32_t>(vehicle + kVehicleModel))] : 0.0f;
+    return log::Returns(height, log::Float(height));
 }
 
 void AddToWorld(uint32_t entity) {
@@ -197,35 +201,53 @@ void SetVehiclePresent(bool present) {
     playerInVehicle = present;
 }
 
-// Fields by name: "x", "y", "z", "heading", "health", "mass", "lock", "model", "byte50",
-// "byte1FB", "defaultMass" (the handling record's, shared by the model's vehicles).
-void SetVehicleField(const std::string& field, double value) {
-    float f = static_cast<float>(value);
-    int32_t i = static_cast<int32_t>(value);
-    uint32_t v = playerVehicle;
-    if (field == "x")
-        image::Write<float>(v + kPositionX, f);
-    else if (field == "y")
-        image::Write<float>(v + kPositionY, f);
-    else if (field == "z")
-        image::Write<float>(v + kPositionZ, f);
-    else if (field == "heading")
-        placement::Turn(v, f);
-    else if (field == "health")
-        image::Write<float>(v + kVehicleHealth, f);
-    else if (field == "mass")
-        image::Write<float>(v + kMass, f);
-    else if (field == "lock")
-        image::Write<int32_t>(v + kVehicleLock, i);
-    else if (field == "model") {
-        image::Write<int32_t>(v + kVehicleModel, i);
-        image::Write<uint32_t>(v + kVehicleHandling, HandlingOf(i));
-    } else if (field == "byte50")
-        image::Write<uint8_t>(v + kVehicleFlags50, static_cast<uint8_t>(i));
-    else if (field == "byte1FB")
-        image::Write<uint8_t>(v + kVehicleFlags1FB, static_cast<uint8_t>(i));
-    else if (field == "defaultMass")
-        image::Write<float>(image::Read<uint32_t>(v + kVehicleHandling) + kHandlingMass, f);
+namespace {
+
+// A field of the player's vehicle record that holds a value of type T.
+template <class T, uint32_t offset> void SetRecordField(double value) {
+    image::Write<T>(playerVehicle + offset, static_cast<T>(value));
+}
+
+void SetModel(double value) {
+    int32_t model = static_cast<int32_t>(value);
+    image::Write<int32_t>(playerVehicle + kVehicleModel, model);
+    image::Write<uint32_t>(playerVehicle + kVehicleHandling, HandlingOf(model));
+}
+
+// The handling record's default mass, shared by every vehicle of the model.
+void SetDefaultMass(double value) {
+    uint32_t record = image::Read<uint32_t>(playerVehicle + kVehicleHandling);
+    image::Write<float>(record + kHandlingMass, static_cast<float>(value));
+}
+
+struct VehicleField {
+    const char* name;
+    void (*set)(double value);
+};
+const VehicleField kVehicleFields[] = {
+    {"x", SetRecordField<float, kPositionX>},
+    {"y", SetRecordField<float, kPositionY>},
+    {"z", SetRecordField<float, kPositionZ>},
+    {"heading", [](double v) { placement::Turn(playerVehicle, static_cast<float>(v)); }},
+    {"health", SetRecordField<float, kVehicleHealth>},
+    {"mass", SetRecordField<float, kMass>},
+    {"lock", SetRecordField<int32_t, kVehicleLock>},
+    {"model", SetModel},
+    {"byte50", SetRecordField<uint8_t, kVehicleFlags50>},
+    {"byte1FB", SetRecordField<uint8_t, kVehicleFlags1FB>},
+    {"defaultMass", SetDefaultMass},
+};
+
+} // namespace
+
+bool SetVehicleField(const std::string& field, double value) {
+    for (const VehicleField& known : kVehicleFields) {
+        if (field == known.name) {
+            known.set(value);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace sim

@@ -90,7 +90,7 @@ void ForceWeather(int type) {
 
 void LoadAreaAt(const float* point) {
     if (!point) {
-        log::Call("LoadAreaAt", std::string("null"));
+        log::Call("LoadAreaAt", log::Null());
         return;
     }
     log::Call("LoadAreaAt", log::Float(point[0]), log::Float(point[1]));
@@ -99,13 +99,15 @@ void LoadAreaAt(const float* point) {
 
 float FindGroundHeight(float x, float y) {
     log::Call("FindGroundHeight", log::Float(x), log::Float(y));
-    return GroundHeight(x, y);
+    float height = GroundHeight(x, y);
+    return log::Returns(height, log::Float(height));
 }
 
 float FindGroundHeightBelow(float x, float y, float z, uint32_t unused) {
     log::Call("FindGroundHeightBelow", log::Float(x), log::Float(y), log::Float(z),
               log::Int(unused));
-    return GroundHeight(x, y) + groundBelowOffset;
+    float height = GroundHeight(x, y) + groundBelowOffset;
+    return log::Returns(height, log::Float(height));
 }
 
 void RequestModel(int model, int flag) {

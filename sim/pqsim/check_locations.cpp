@@ -2,7 +2,6 @@
 // stand-in host; the call log and the plug-in's table then tell what it made of every line.
 #include "check_locations.h"
 
-#include "call_log.h"
 #include "platform.h"
 #include "sim.h"
 
@@ -38,7 +37,7 @@ constexpr unsigned char kUntouchedNameByte = 0xFF;
 constexpr uint32_t kUntouchedNumber = 0x7FC0DBAD;
 
 struct LoaderRun {
-    std::vector<std::string> log;
+    std::vector<sim::HostCall> log;
     std::vector<Record> table;
 };
 
@@ -72,7 +71,7 @@ bool StartGame(const std::string& dir, const std::string& plugin, int build, Loa
     MarkUntouched(table);
     sim::ClearCallLog();
     sim::PassGameStart();
-    run->log = sim::CallLog();
+    run->log = sim::Calls();
     run->table.assign(table, table + kRecordCount);
     sim::UnloadPlugin();
     return true;
@@ -102,33 +101,12 @@ bool StartsWith(const std::string& text, const char* start) {
     return text.compare(0, std::strlen(start), start) == 0;
 }
 
-// Undoes the log's quoting of one text starting after its opening quote; returns past the close.
-size_t Unquote(const std::string& entry, size_t at, std::string* text) {
-    const std::map<char, char> escapes = {{'n', '\n'}, {'r', '\r'}, {'t', '\t'}};
-    while (at < entry.size() && entry[at] != '"') {
-        char c = entry[at++];
-        if (c == '\\' && at < entry.size()) {
-            c = entry[at++];
-            if (c == 'x' && at + 2 <= entry.size()) {
-                c = static_cast<char>(std::strtol(entry.substr(at, 2).c_str(), nullptr, 16));
-                at += 2;
-            } else if (escapes.count(c)) {
-                c = escapes.at(c);
-            }
-        }
-        *text += c;
-    }
-    return at + 1;
-}
-
-// Every quoted text of a log entry, decoded, in order.
-std::vector<std::string> QuotedTexts(const std::string& entry) {
-    std::vector<std::string> texts;
-    for (size_t at = entry.find('"'); at != std::string::npos; at = entry.find('"', at)) {
-        texts.emplace_back();
-        at = Unquote(entry, at + 1, &texts.back());
-    }
-    return texts;
+// The text of an entry's argument or result, when it is a text.
+bool TextOf(const sim::HostValue& value, std::string* text) {
+    if (value.kind != sim::HostValue::kText)
+        return false;
+    *text = value.text;
+    return true;
 }
 
 // One piece of the file as the host's line reader delivered it, and what the loader did with it.
@@ -140,28 +118,27 @@ struct LinePiece {
 };
 
 // The pieces read between the loader's opening and closing of the file.
-bool PiecesOf(const std::vector<std::string>& log, std::vector<LinePiece>* pieces) {
+bool PiecesOf(const std::vector<sim::HostCall>& log, std::vector<LinePiece>* pieces) {
     bool opened = false;
-    for (const std::string& entry : log) {
-        if (StartsWith(entry, "OpenFile(") && QuotedTexts(entry).at(0) == kFileName) {
+    std::string text, marker;
+    for (const sim::HostCall& entry : log) {
+        const auto& arguments = entry.arguments;
+        if (entry.routine == "OpenFile" && TextOf(arguments.at(0), &text) && text == kFileName) {
             opened = true;
         } else if (!opened) {
             continue;
-        } else if (StartsWith(entry, "ReadFileLine(")) {
-            std::vector<std::string> texts = QuotedTexts(entry);
-            if (texts.empty())
+        } else if (entry.routine == "ReadFileLine") {
+            if (!entry.result || !TextOf(*entry.result, &text))
                 break; // the end of the file
-            pieces->push_back({texts[0], 0, {}, false});
-            std::sscanf(entry.c_str(), "ReadFileLine(%*d, %d)", &pieces->back().bufferSize);
-        } else if (StartsWith(entry, "CloseFile(")) {
+            pieces->push_back({text, static_cast<int>(arguments.at(1).integer), {}, false});
+        } else if (entry.routine == "CloseFile") {
             break;
         } else if (pieces->empty()) {
             continue;
-        } else if (StartsWith(entry, "CompareText(")) {
-            std::vector<std::string> texts = QuotedTexts(entry);
-            if (texts.size() == 2)
-                pieces->back().compares.emplace_back(texts[0], texts[1]);
-        } else if (StartsWith(entry, "ScanFormatted(")) {
+        } else if (entry.routine == "CompareText") {
+            if (TextOf(arguments.at(0), &text) && TextOf(arguments.at(1), &marker))
+                pieces->back().compares.emplace_back(text, marker);
+        } else if (entry.routine == "ScanFormatted") {
             pieces->back().scanned = true;
         }
     }
@@ -193,7 +170,7 @@ std::string WithoutNewline(const std::string& text) {
 }
 
 std::string Shown(const std::string& text) {
-    return sim::log::Text(WithoutNewline(text).c_str());
+    return sim::QuotedText(WithoutNewline(text));
 }
 
 std::string Trimmed(const std::string& text) {

@@ -2,6 +2,7 @@
 // host's clock, and the drawing of the host's lines and a status panel on the terminal.
 #include "interactive.h"
 
+#include "keys.h"
 #include "terminal.h"
 
 #include <algorithm>
@@ -25,31 +26,18 @@ struct KeySequence {
     const char* bytes;
     int32_t code;
 };
+using namespace sim::keys;
 const KeySequence kKeyMap[] = {
-    {"\r", 1039},     // Enter
-    {"\n", 1039},     // Enter, as some terminals send it
-    {"\x7f", 1042},   // Backspace
-    {"\b", 1042},     // Backspace, as some terminals send it
-    {"\x1b[A", 1019}, // Up
-    {"\x1bOA", 1019}, // Up, application cursor keys
-    {"\x1b[B", 1020}, // Down
-    {"\x1bOB", 1020}, // Down, application cursor keys
-    {"\x1bOo", 1023}, // keypad /
-    {"\x1bOj", 1024}, // keypad *
-    {"\x1bOk", 1025}, // keypad +
-    {"\x1bOm", 1026}, // keypad -
-    {"\x1bOn", 1027}, // keypad .
-    {"\x1bOq", 1028}, // keypad 1
-    {"\x1bOr", 1029}, // keypad 2
-    {"\x1bOs", 1030}, // keypad 3
-    {"\x1bOt", 1031}, // keypad 4
-    {"\x1bOu", 1032}, // keypad 5
-    {"\x1bOv", 1034}, // keypad 6
-    {"\x1bOw", 1035}, // keypad 7
-    {"\x1bOx", 1036}, // keypad 8
-    {"\x1bOy", 1037}, // keypad 9
-    {"\x1bOp", 1038}, // keypad 0
-    {"\x1bOM", 1045}, // keypad Enter
+    {"\r", kEnter},           {"\n", kEnter},     // as some terminals send it
+    {"\x7f", kBackspace},     {"\b", kBackspace}, // as some terminals send it
+    {"\x1b[A", kUp},          {"\x1bOA", kUp},    // application cursor keys
+    {"\x1b[B", kDown},        {"\x1bOB", kDown},  // application cursor keys
+    {"\x1bOo", kKeypadSlash}, {"\x1bOj", kKeypadStar},  {"\x1bOk", kKeypadPlus},
+    {"\x1bOm", kKeypadMinus}, {"\x1bOn", kKeypadPoint}, {"\x1bOq", kKeypad1},
+    {"\x1bOr", kKeypad2},     {"\x1bOs", kKeypad3},     {"\x1bOt", kKeypad4},
+    {"\x1bOu", kKeypad5},     {"\x1bOv", kKeypad6},     {"\x1bOw", kKeypad7},
+    {"\x1bOx", kKeypad8},     {"\x1bOy", kKeypad9},     {"\x1bOp", kKeypad0},
+    {"\x1bOM", kKeypadEnter},
 };
 constexpr int32_t kFirstPrintable = 32, kLastPrintable = 126;
 

@@ -2,6 +2,7 @@
 // that drive the stand-in host through sim.h.
 #include "steps.h"
 
+#include "keys.h"
 #include "report.h"
 #include "screenshot.h"
 #include "sim.h"
@@ -34,11 +35,6 @@ namespace {
 
 constexpr int64_t kMaxFrames =
     1000000; // one step's frame count; keeps a typo from running for hours
-constexpr int32_t kEnterKey = 1039;
-constexpr int32_t kBackQuoteKey = 96;
-constexpr int32_t kRecallBackKey = 1019;
-constexpr int32_t kRecallForwardKey = 1020;
-constexpr int32_t kDeleteKey = 1042;
 
 // ---- Words and numbers -----------------------------------------------------------------------
 
@@ -180,11 +176,6 @@ bool ParseSet(const Words& args, const std::string&, Step* step, std::string* er
 
 // ---- Runners -----------------------------------------------------------------------------------
 
-void KeyThenFrame(int32_t code) {
-    sim::PassKey(code);
-    sim::PassFrame();
-}
-
 void RunFrame(const Step& step, const RunOptions&) {
     for (int64_t i = 0; i < step.numbers[0]; ++i) {
         sim::PassFrame();
@@ -206,25 +197,23 @@ void RunScreen(const Step& step, const RunOptions&) {
 }
 
 void RunType(const Step& step, const RunOptions&) {
-    for (char c : step.text) {
-        KeyThenFrame(static_cast<unsigned char>(c));
-    }
+    sim::keys::TypeText(step.text);
 }
 
 void RunEnter(const Step&, const RunOptions&) {
-    KeyThenFrame(kEnterKey);
+    sim::keys::KeyAndFrame(sim::keys::kEnter);
 }
 void RunToggle(const Step&, const RunOptions&) {
-    KeyThenFrame(kBackQuoteKey);
+    sim::keys::KeyAndFrame(sim::keys::kBackQuote);
 }
 void RunUp(const Step&, const RunOptions&) {
-    KeyThenFrame(kRecallBackKey);
+    sim::keys::KeyAndFrame(sim::keys::kUp);
 }
 void RunDown(const Step&, const RunOptions&) {
-    KeyThenFrame(kRecallForwardKey);
+    sim::keys::KeyAndFrame(sim::keys::kDown);
 }
 void RunBackspace(const Step&, const RunOptions&) {
-    KeyThenFrame(kDeleteKey);
+    sim::keys::KeyAndFrame(sim::keys::kBackspace);
 }
 
 // An open console draws its lines every frame; no lines in the last frame means it is closed.
@@ -284,6 +273,15 @@ void SetPlayerAxis(int axis, double value) {
     sim::SetPlayerPosition(position[0], position[1], position[2]);
 }
 
+// A field of the host's player or vehicle by the host's own name for it; a name the host does not
+// know is a mistake in the table below, and stops the program rather than doing nothing.
+void SetHostField(bool (*set)(const std::string&, double), const char* field, double value) {
+    if (!set(field, value)) {
+        std::fprintf(stderr, "pqsim: the host has no field '%s'\n", field);
+        std::abort();
+    }
+}
+
 // One field of the host's world, read, changed and written back.
 template <typename T, T sim::World::*member> void SetWorldField(double value) {
     sim::World world = sim::GetWorld();
@@ -296,19 +294,26 @@ const SetField kFields[] = {
     {"player.x", ValueKind::kFloat, [](double v) { SetPlayerAxis(0, v); }},
     {"player.y", ValueKind::kFloat, [](double v) { SetPlayerAxis(1, v); }},
     {"player.z", ValueKind::kFloat, [](double v) { SetPlayerAxis(2, v); }},
-    {"player.health", ValueKind::kFloat, [](double v) { sim::SetPlayerField("health", v); }},
-    {"player.armour", ValueKind::kFloat, [](double v) { sim::SetPlayerField("armour", v); }},
-    {"player.mass", ValueKind::kFloat, [](double v) { sim::SetPlayerField("mass", v); }},
+    {"player.health", ValueKind::kFloat,
+     [](double v) { SetHostField(sim::SetPlayerField, "health", v); }},
+    {"player.armour", ValueKind::kFloat,
+     [](double v) { SetHostField(sim::SetPlayerField, "armour", v); }},
+    {"player.mass", ValueKind::kFloat,
+     [](double v) { SetHostField(sim::SetPlayerField, "mass", v); }},
     {"player.heading", ValueKind::kFloat,
      [](double v) { sim::SetPlayerHeading(static_cast<float>(v)); }},
     {"vehicle.present", ValueKind::kFlag, [](double v) { sim::SetVehiclePresent(v != 0); }},
-    {"vehicle.x", ValueKind::kFloat, [](double v) { sim::SetVehicleField("x", v); }},
-    {"vehicle.y", ValueKind::kFloat, [](double v) { sim::SetVehicleField("y", v); }},
-    {"vehicle.z", ValueKind::kFloat, [](double v) { sim::SetVehicleField("z", v); }},
-    {"vehicle.health", ValueKind::kFloat, [](double v) { sim::SetVehicleField("health", v); }},
-    {"vehicle.mass", ValueKind::kFloat, [](double v) { sim::SetVehicleField("mass", v); }},
-    {"vehicle.lock", ValueKind::kInt, [](double v) { sim::SetVehicleField("lock", v); }},
-    {"vehicle.heading", ValueKind::kFloat, [](double v) { sim::SetVehicleField("heading", v); }},
+    {"vehicle.x", ValueKind::kFloat, [](double v) { SetHostField(sim::SetVehicleField, "x", v); }},
+    {"vehicle.y", ValueKind::kFloat, [](double v) { SetHostField(sim::SetVehicleField, "y", v); }},
+    {"vehicle.z", ValueKind::kFloat, [](double v) { SetHostField(sim::SetVehicleField, "z", v); }},
+    {"vehicle.health", ValueKind::kFloat,
+     [](double v) { SetHostField(sim::SetVehicleField, "health", v); }},
+    {"vehicle.mass", ValueKind::kFloat,
+     [](double v) { SetHostField(sim::SetVehicleField, "mass", v); }},
+    {"vehicle.lock", ValueKind::kInt,
+     [](double v) { SetHostField(sim::SetVehicleField, "lock", v); }},
+    {"vehicle.heading", ValueKind::kFloat,
+     [](double v) { SetHostField(sim::SetVehicleField, "heading", v); }},
     {"world.hour", ValueKind::kInt, SetWorldField<int, &sim::World::hour>},
     {"world.minute", ValueKind::kInt, SetWorldField<int, &sim::World::minute>},
     {"world.timescale", ValueKind::kFloat, SetWorldField<float, &sim::World::timeScale>},
