@@ -16,6 +16,11 @@ constexpr uint32_t kRangeBegin = 0x400000; // first byte of the host range we ow
 constexpr uint32_t kRangeEnd = 0xA20000;   // one past the last byte
 constexpr uint32_t kProbeAddress = 0x6339D0;
 constexpr uint32_t kUnknownProbe = 0x13572468; // build 0: a probe word that matches no build
+constexpr int kLastBuild = 6;                  // builds are 1 to 6; 0 is an unknown one
+// The word each build holds at kProbeAddress, by build.
+constexpr uint32_t kProbeWords[kLastBuild + 1] = {
+    kUnknownProbe, 0xFFE8874C, 0x0000CC24, 0xFFE8885C, 0xFFE8875C, 0x0000DC24, 0x2710C781,
+};
 
 // The three interception points, in the plug-in's table order.
 enum Site { kFrameSite = 0, kKeySite = 1, kStartSite = 2 };

@@ -10,11 +10,7 @@
 namespace sim {
 namespace {
 
-// Probe word per build; build 0 gets one that matches no build.
-constexpr uint32_t kProbeWords[] = {
-    kUnknownProbe, 0xFFE8874C, 0x0000CC24, 0xFFE8885C, 0xFFE8875C, 0x0000DC24, 0x2710C781,
-};
-constexpr int kBuildCount = sizeof kProbeWords / sizeof kProbeWords[0];
+constexpr int kBuildCount = kLastBuild + 1;
 
 int currentBuild = 0;
 

@@ -1,6 +1,7 @@
 // pqsim: boots the stand-in host, loads the plug-in, runs a scripted session of key events and
 // frames, and reports what the host saw (readable text or one JSON line).
 #include "batch.h"
+#include "check_exe.h"
 #include "check_locations.h"
 #include "interactive.h"
 #include "platform.h"
@@ -30,6 +31,7 @@ struct Options {
     int build = 1;
     std::string gameDir, plugin, script;
     std::string checkLocations;     // a saved-locations file to check instead of a session
+    std::string checkExe;           // a game executable to check instead of a session
     std::vector<std::string> steps; // the -e steps, in order
     bool trace = false, json = false, version = false, help = false;
     bool interactive = false; // the live session, after the steps
@@ -42,6 +44,7 @@ const char kUsage[] =
     "             [--trace] [--json] [--version] [--help]\n"
     "             [--interactive] [--screenshot FILE.png]\n"
     "       pqsim [--build N] [--plugin FILE] --check-locations FILE\n"
+    "       pqsim --check-exe GAME.exe\n"
     "       pqsim [--build N] [--game-dir DIR] [--plugin FILE] --batch FILE\n"
     "steps: frame [N], key CODE, start, clock MS, type TEXT, enter, toggle, say TEXT,\n"
     "       screen WIDTH HEIGHT, set FIELD VALUE, up, down, backspace, show [LABEL],\n"
@@ -101,6 +104,9 @@ std::string* ValueSlot(Options* options, const std::string& name) {
     }
     if (name == "--batch") {
         return &options->batch;
+    }
+    if (name == "--check-exe") {
+        return &options->checkExe;
     }
     return nullptr;
 }
@@ -269,6 +275,12 @@ int main(int argc, char** argv) {
     if (options.help || options.version) {
         std::fputs(options.help ? kUsage : "pqsim " PQ_VERSION "\n", stdout);
         return 0;
+    }
+    if (!options.checkExe.empty()) {
+        pqsim::ExeCheck check = pqsim::CheckExe(options.checkExe);
+        std::fputs(pqsim::FormatExeCheck(check, options.checkExe).c_str(),
+                   check.error.empty() ? stdout : stderr);
+        return check.status;
     }
     std::string exeDir = ExecutableDir(argv[0]);
     if (options.gameDir.empty()) {

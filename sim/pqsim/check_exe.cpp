@@ -1,0 +1,357 @@
+// The executable checker: the program's headers and section table, the build probe's word and
+// the three call sites at the build's addresses, all read from the file as the stand-in knows them.
+#include "check_exe.h"
+
+#include "branch.h"
+#include "sim.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace pqsim {
+namespace {
+
+// The parts of a Windows program's headers that the check reads (offsets in bytes).
+constexpr uint16_t kDosMagic = 0x5A4D;        // "MZ" at the start of the file
+constexpr uint32_t kDosNewHeader = 0x3C;      // 32-bit offset of the "PE\0\0" signature
+constexpr uint32_t kPeSignature = 0x00004550; // "PE\0\0"
+constexpr uint32_t kFileHeaderSize = 20;      // after the signature:
+constexpr uint32_t kMachine = 0;              //   16-bit machine type
+constexpr uint32_t kSectionCount = 2;         //   16-bit number of sections
+constexpr uint32_t kOptionalSize = 16;        //   16-bit size of the optional header
+constexpr uint32_t kOptionalMagic = 0;        // optional header: 16-bit kind (PE32 or PE32+)
+constexpr uint32_t kImageBase32 = 28;         //   PE32: 32-bit image base
+constexpr uint32_t kImageBase64 = 24;         //   PE32+: 64-bit image base
+constexpr uint32_t kImageSize = 56;           //   32-bit size of the image in memory
+constexpr uint32_t kHeadersSize = 60;         //   32-bit size of the headers in the file
+constexpr uint32_t kSectionHeaderSize = 40;   // each section: name, then
+constexpr uint32_t kVirtualSize = 8;          //   32-bit size in memory
+constexpr uint32_t kVirtualAddress = 12;      //   32-bit address, from the image base
+constexpr uint32_t kRawSize = 16;             //   32-bit size of its bytes in the file
+constexpr uint32_t kRawOffset = 20;           //   32-bit offset of those bytes in the file
+constexpr uint16_t kPe32 = 0x10B, kPe32Plus = 0x20B;
+
+struct Machine {
+    uint16_t code;
+    const char* name;
+};
+constexpr uint16_t kX86 = 0x14C;
+const Machine kMachines[] = {
+    {kX86, "x86"},  {0x8664, "x64"},   {0x1C0, "ARM"},
+    {0x1C4, "ARM"}, {0xAA64, "ARM64"}, {0x200, "Itanium"},
+};
+
+// Ten times the largest game program there is: enough for any, and bounded in a 32-bit process.
+constexpr size_t kLargestFile = 256u << 20;
+
+const char* const kSiteNames[3] = {"per-frame call", "key call", "game start call"};
+
+struct Section {
+    uint32_t virtualAddress, virtualSize, rawOffset, rawSize;
+};
+
+struct Image {
+    std::vector<uint8_t> bytes;
+    uint32_t headersSize = 0, imageSize = 0;
+    std::vector<Section> sections;
+};
+
+template <class T> bool Read(const std::vector<uint8_t>& bytes, uint64_t offset, T* value) {
+    if (offset > bytes.size() || bytes.size() - offset < sizeof(T))
+        return false;
+    std::memcpy(value, bytes.data() + offset, sizeof(T));
+    return true;
+}
+
+std::string Hex(uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// A 32-bit word as it is written in the build tables: all eight digits.
+std::string Word(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        *error = "cannot open the file";
+        return false;
+    }
+    std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > kLargestFile) {
+        *error = "too large to be the game's program";
+        return false;
+    }
+    bytes->resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) {
+        *error = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
+std::string MachineName(uint16_t code) {
+    for (const Machine& machine : kMachines)
+        if (machine.code == code)
+            return machine.name;
+    return "machine " + Hex(code);
+}
+
+// The section table, each section's file bytes checked against the file's end.
+bool ReadSections(const std::vector<uint8_t>& bytes, uint64_t table, uint16_t count, Image* image,
+                  std::string* error) {
+    for (uint16_t i = 0; i < count; ++i) {
+        uint64_t at = table + uint64_t(i) * kSectionHeaderSize;
+        Section section{};
+        if (!Read(bytes, at + kVirtualSize, &section.virtualSize) ||
+            !Read(bytes, at + kVirtualAddress, &section.virtualAddress) ||
+            !Read(bytes, at + kRawSize, &section.rawSize) ||
+            !Read(bytes, at + kRawOffset, &section.rawOffset)) {
+            *error = "the file ends inside its section table: it is cut short";
+            return false;
+        }
+        if (uint64_t(section.rawOffset) + section.rawSize > bytes.size()) {
+            *error = "the file is cut short: it ends at " + Hex(bytes.size()) + ", section " +
+                     std::to_string(i + 1) + "'s bytes run to " +
+                     Hex(uint64_t(section.rawOffset) + section.rawSize);
+            return false;
+        }
+        image->sections.push_back(section);
+    }
+    return true;
+}
+
+// Where a 32-bit address of the running program lies in the file; offset set for kInFile.
+Placement Locate(const Image& image, uint32_t imageBase, uint32_t address, uint32_t size,
+                 uint64_t* offset) {
+    if (address < imageBase || address - imageBase >= image.imageSize)
+        return Placement::kOutsideImage;
+    uint32_t rva = address - imageBase;
+    if (uint64_t(rva) + size <= image.headersSize && uint64_t(rva) + size <= image.bytes.size()) {
+        *offset = rva;
+        return Placement::kInFile;
+    }
+    for (const Section& section : image.sections) {
+        uint32_t extent = std::max(section.virtualSize, section.rawSize);
+        if (rva < section.virtualAddress || rva - section.virtualAddress >= extent)
+            continue;
+        uint32_t within = rva - section.virtualAddress;
+        if (uint64_t(within) + size > section.rawSize)
+            return Placement::kNoFileBytes;
+        *offset = uint64_t(section.rawOffset) + within;
+        return Placement::kInFile;
+    }
+    return Placement::kNoFileBytes; // in the image, in no section: the loader leaves it empty
+}
+
+// Reads the headers; on return check holds the kind, and x86 tells whether to go on.
+bool ReadHeaders(Image* image, ExeCheck* check) {
+    const std::vector<uint8_t>& bytes = image->bytes;
+    uint16_t dos = 0;
+    uint32_t peAt = 0, signature = 0;
+    if (!Read(bytes, 0, &dos) || dos != kDosMagic || !Read(bytes, kDosNewHeader, &peAt)) {
+        check->error = "not a Windows program (it does not start like one)";
+        return false;
+    }
+    if (!Read(bytes, peAt, &signature)) {
+        check->error = "the file ends inside its headers: it is cut short, or not a program";
+        return false;
+    }
+    if (signature != kPeSignature) {
+        check->error = "an MS-DOS program, not a Windows one";
+        return false;
+    }
+    uint64_t header = uint64_t(peAt) + 4, optional = header + kFileHeaderSize;
+    uint16_t machine = 0, sections = 0, optionalSize = 0, magic = 0;
+    if (!Read(bytes, header + kMachine, &machine) ||
+        !Read(bytes, header + kSectionCount, &sections) ||
+        !Read(bytes, header + kOptionalSize, &optionalSize) ||
+        !Read(bytes, optional + kOptionalMagic, &magic)) {
+        check->error = "the file ends inside its headers: it is cut short";
+        return false;
+    }
+    if (magic == kPe32Plus) {
+        uint64_t base = 0;
+        Read(bytes, optional + kImageBase64, &base);
+        check->kind =
+            "a 64-bit Windows program (" + MachineName(machine) + "), image base " + Hex(base);
+        return true;
+    }
+    if (magic != kPe32) {
+        check->error = "a Windows file of an unknown kind (optional header " + Hex(magic) + ")";
+        return false;
+    }
+    if (!Read(bytes, optional + kImageBase32, &check->imageBase) ||
+        !Read(bytes, optional + kImageSize, &image->imageSize) ||
+        !Read(bytes, optional + kHeadersSize, &image->headersSize)) {
+        check->error = "the file ends inside its headers: it is cut short";
+        return false;
+    }
+    check->kind = machine == kX86 ? "a 32-bit Windows program"
+                                  : "a 32-bit Windows program for " + MachineName(machine);
+    check->kind += ", image base " + Hex(check->imageBase);
+    if (!ReadSections(bytes, optional + optionalSize, sections, image, &check->error))
+        return false;
+    check->x86 = machine == kX86;
+    return true;
+}
+
+void FindProbe(const Image& image, ExeCheck* check) {
+    uint64_t offset = 0;
+    check->probePlacement =
+        Locate(image, check->imageBase, sim::kProbeAddress, sizeof check->probeWord, &offset);
+    if (check->probePlacement != Placement::kInFile)
+        return;
+    Read(image.bytes, offset, &check->probeWord);
+    for (int build = 1; build <= sim::kLastBuild; ++build)
+        if (sim::kProbeWords[build] == check->probeWord)
+            check->build = build;
+}
+
+// The sites where the plug-in will look: the build's, or build 1's when the build is unknown.
+void FindSites(const Image& image, ExeCheck* check) {
+    for (uint32_t reference : sim::kSiteReference) {
+        SiteFinding site;
+        site.address = sim::Translate(check->build, reference);
+        uint64_t offset = 0;
+        site.placement = Locate(image, check->imageBase, site.address, sim::kBranchSize, &offset);
+        if (site.placement == Placement::kInFile) {
+            site.firstByte = image.bytes[offset];
+            site.call = site.firstByte == static_cast<uint8_t>(sim::Branch::kCall);
+        }
+        check->sites.push_back(site);
+    }
+}
+
+// ---- Verdict
+// -------------------------------------------------------------------------------------
+
+std::string SitesWhere(const ExeCheck& check, Placement placement, bool call) {
+    std::string list;
+    for (const SiteFinding& site : check.sites) {
+        bool match =
+            site.placement == placement && (placement != Placement::kInFile || site.call == call);
+        if (match)
+            list += (list.empty() ? "" : ", ") + Hex(site.address);
+    }
+    return list;
+}
+
+int CountCalls(const ExeCheck& check) {
+    return static_cast<int>(std::count_if(check.sites.begin(), check.sites.end(),
+                                          [](const SiteFinding& site) { return site.call; }));
+}
+
+void Decide(ExeCheck* check) {
+    check->status = 1;
+    if (!check->x86) {
+        check->verdict = "the console will not attach: it is a 32-bit x86 plug-in and loads "
+                         "only into the 32-bit game";
+        return;
+    }
+    if (check->probePlacement == Placement::kOutsideImage) {
+        check->verdict = "the console will not attach: this program's image does not reach the "
+                         "build probe at " +
+                         Hex(sim::kProbeAddress) +
+                         ", so it is not laid out like any build of the game";
+        return;
+    }
+    if (check->probePlacement == Placement::kNoFileBytes) {
+        check->verdict = "cannot tell from the file: the build probe has no bytes in it, so this "
+                         "program's code is probably unpacked only when it runs";
+        return;
+    }
+    std::string unpacked = SitesWhere(*check, Placement::kNoFileBytes, false);
+    std::string outside = SitesWhere(*check, Placement::kOutsideImage, false);
+    std::string noCall = SitesWhere(*check, Placement::kInFile, false);
+    if (check->build == 0) {
+        check->verdict = "the probe word " + Word(check->probeWord) +
+                         " is no build's: the plug-in will use build 1's addresses unchanged and "
+                         "take the call sites that hold a CALL there (" +
+                         std::to_string(CountCalls(*check)) +
+                         " of 3), which is only right if the program is laid out like build 1";
+        return;
+    }
+    std::string build = "build " + std::to_string(check->build);
+    if (!outside.empty()) {
+        check->verdict = "the console will not attach (" + build + "): the call site at " +
+                         outside + " lies outside this program's image";
+    } else if (!unpacked.empty()) {
+        check->verdict = "cannot tell from the file (" + build + "): the call site at " + unpacked +
+                         " has no bytes in it, so the code there is probably "
+                         "unpacked only when the program runs";
+    } else if (!noCall.empty()) {
+        check->verdict = "the console will not attach (" + build + "): the call site at " + noCall +
+                         " holds no CALL instruction, so the console will not take it "
+                         "(the executable may be modified or packed)";
+    } else {
+        check->verdict = "the console will attach (" + build + ")";
+        check->status = 0;
+    }
+}
+
+std::string PlacementText(Placement placement) {
+    return placement == Placement::kNoFileBytes ? "not in the file's bytes"
+                                                : "outside the program's image";
+}
+
+std::string SiteText(const SiteFinding& site) {
+    if (site.placement != Placement::kInFile)
+        return PlacementText(site.placement);
+    if (site.call)
+        return "a CALL instruction: the console takes it";
+    return "no CALL instruction (the byte " + Hex(site.firstByte) + "): the console leaves it";
+}
+
+} // namespace
+
+ExeCheck CheckExe(const std::string& path) {
+    ExeCheck check;
+    Image image;
+    if (!ReadWholeFile(path, &image.bytes, &check.error) || !ReadHeaders(&image, &check))
+        return check;
+    if (check.x86) {
+        FindProbe(image, &check);
+        if (check.probePlacement == Placement::kInFile)
+            FindSites(image, &check);
+    }
+    Decide(&check);
+    return check;
+}
+
+std::string FormatExeCheck(const ExeCheck& check, const std::string& path) {
+    if (!check.error.empty())
+        return path + ": " + check.error + "\n";
+    std::string text = path + ": " + check.kind + "\n";
+    if (check.x86) {
+        text += "build probe at " + Hex(sim::kProbeAddress) + ": " +
+                (check.probePlacement == Placement::kInFile ? Word(check.probeWord)
+                                                            : PlacementText(check.probePlacement)) +
+                "\n";
+    }
+    if (check.probePlacement == Placement::kInFile) {
+        text += "build: " + (check.build ? std::to_string(check.build) : std::string("none")) +
+                "\ncall sites (" +
+                (check.build ? "build " + std::to_string(check.build)
+                             : std::string("build 1's addresses")) +
+                "):\n";
+        for (size_t i = 0; i < check.sites.size(); ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "  %-15s at %s: ", kSiteNames[i],
+                          Hex(check.sites[i].address).c_str());
+            text += line + SiteText(check.sites[i]) + "\n";
+        }
+    }
+    return text + "verdict: " + check.verdict + "\n";
+}
+
+} // namespace pqsim

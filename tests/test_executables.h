@@ -1,0 +1,181 @@
+// Small stand-ins for game programs, made from the stand-in host's own tables (probe words, call
+// sites, translation), and what the executable checker must say of each. Shared by the checker's
+// unit test and the tool that writes them for the Windows checkers under Wine.
+#pragma once
+
+#include "branch.h"
+#include "sim.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace testexe {
+
+constexpr uint32_t kPage = 0x1000, kHeadersSize = 0x400;
+constexpr uint32_t kPeAt = 0x40;  // where the "PE\0\0" signature starts
+constexpr uint8_t kFiller = 0xCC; // what lies around the probe and the sites: no CALL
+
+struct Spec {
+    int build = 1;                  // whose probe word and call sites the program holds
+    uint32_t probeWord = 0;         // 0: the build's own
+    uint32_t imageBase = 0x400000;  // the game's; the sections stay where build 1 has them
+    bool x64 = false;               // a 64-bit program instead
+    bool probeWithoutBytes = false; // the probe's section has no bytes in the file
+    int siteWithoutCall = -1;       // this site holds filler instead of its CALL
+    bool cut = false;               // the file ends halfway
+};
+
+template <class T> void Put(std::vector<uint8_t>* file, size_t at, T value) {
+    if (file->size() < at + sizeof value)
+        file->resize(at + sizeof value);
+    std::memcpy(file->data() + at, &value, sizeof value);
+}
+
+// The host addresses the program must hold: the probe and the build's three sites.
+inline std::vector<uint32_t> Points(int build) {
+    std::vector<uint32_t> points = {sim::kProbeAddress};
+    for (uint32_t reference : sim::kSiteReference)
+        points.push_back(sim::Translate(build, reference));
+    return points;
+}
+
+// A Windows program whose sections are the pages around those addresses, filled with kFiller.
+inline std::vector<uint8_t> Make(const Spec& spec) {
+    const uint32_t gameBase = 0x400000;
+    std::vector<uint32_t> pages;
+    for (uint32_t address : Points(spec.build))
+        pages.push_back((address - gameBase) & ~(kPage - 1));
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    const uint32_t probePage = (sim::kProbeAddress - gameBase) & ~(kPage - 1);
+
+    std::vector<uint8_t> file(kHeadersSize, 0);
+    Put<uint16_t>(&file, 0, 0x5A4D); // "MZ"
+    Put<uint32_t>(&file, 0x3C, kPeAt);
+    Put<uint32_t>(&file, kPeAt, 0x00004550); // "PE\0\0"
+    const size_t header = kPeAt + 4, optional = header + 20;
+    const uint16_t optionalSize = spec.x64 ? 240 : 224;
+    Put<uint16_t>(&file, header, spec.x64 ? 0x8664 : 0x14C);
+    Put<uint16_t>(&file, header + 2, static_cast<uint16_t>(pages.size()));
+    Put<uint16_t>(&file, header + 16, optionalSize);
+    Put<uint16_t>(&file, header + 18, 0x0102); // an executable for 32-bit machines
+    Put<uint16_t>(&file, optional, spec.x64 ? 0x20B : 0x10B);
+    if (spec.x64)
+        Put<uint64_t>(&file, optional + 24, 0x140000000ull);
+    else
+        Put<uint32_t>(&file, optional + 28, spec.imageBase);
+    Put<uint32_t>(&file, optional + 32, kPage); // section alignment
+    Put<uint32_t>(&file, optional + 36, 0x200); // file alignment
+    Put<uint32_t>(&file, optional + 56, pages.back() + kPage);
+    Put<uint32_t>(&file, optional + 60, kHeadersSize);
+
+    size_t table = optional + optionalSize;
+    uint32_t raw = kHeadersSize;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        size_t at = table + i * 40;
+        std::memcpy(&file[at], pages[i] == probePage ? ".data\0\0" : ".text\0\0", 8);
+        bool withBytes = !(spec.probeWithoutBytes && pages[i] == probePage);
+        Put<uint32_t>(&file, at + 8, kPage);
+        Put<uint32_t>(&file, at + 12, pages[i]);
+        Put<uint32_t>(&file, at + 16, withBytes ? kPage : 0);
+        Put<uint32_t>(&file, at + 20, withBytes ? raw : 0);
+        if (withBytes) {
+            file.resize(raw + kPage, kFiller);
+            raw += kPage;
+        }
+    }
+    // File offset of a host address, in the section that holds it.
+    auto offsetOf = [&](uint32_t address) -> size_t {
+        uint32_t rva = address - gameBase, page = rva & ~(kPage - 1);
+        size_t before = 0;
+        for (uint32_t p : pages) {
+            if (p == page)
+                break;
+            if (!(spec.probeWithoutBytes && p == probePage))
+                ++before;
+        }
+        return kHeadersSize + before * kPage + (rva - page);
+    };
+    std::vector<uint32_t> points = Points(spec.build);
+    if (!spec.probeWithoutBytes)
+        Put<uint32_t>(&file, offsetOf(points[0]),
+                      spec.probeWord ? spec.probeWord : sim::kProbeWords[spec.build]);
+    for (int site = 0; site < 3; ++site) {
+        if (site == spec.siteWithoutCall)
+            continue;
+        uint32_t address = points[1 + site];
+        auto call = sim::EncodeBranch(sim::Branch::kCall, address, address + 0x1000); // a routine
+        std::memcpy(&file[offsetOf(address)], call.data(), call.size());
+    }
+    if (spec.cut)
+        file.resize(file.size() / 2);
+    return file;
+}
+
+inline std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+struct Case {
+    std::string name; // the file's name, NAME.exe
+    std::vector<uint8_t> file;
+    int status;           // the checker's exit status
+    std::string expected; // its verdict line, or its one line about a file it cannot read
+};
+
+// Every kind of program the checker must tell apart, with its expected answer.
+inline std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    for (int build = 1; build <= sim::kLastBuild; ++build) {
+        Spec spec;
+        spec.build = build;
+        cases.push_back({"build" + std::to_string(build), Make(spec), 0,
+                         "verdict: the console will attach (build " + std::to_string(build) + ")"});
+    }
+    Spec unknown;
+    unknown.probeWord = sim::kUnknownProbe;
+    cases.push_back({"unknown-probe", Make(unknown), 1,
+                     "verdict: the probe word " + Hex(sim::kUnknownProbe) +
+                         " is no build's: the plug-in will use build 1's addresses unchanged and "
+                         "take the call sites that hold a CALL there (3 of 3), which is only "
+                         "right if the program is laid out like build 1"});
+    Spec noCall;
+    noCall.build = 3;
+    noCall.siteWithoutCall = sim::kKeySite;
+    cases.push_back({"site-without-call", Make(noCall), 1,
+                     "verdict: the console will not attach (build 3): the call site at " +
+                         Hex(sim::Translate(3, sim::kSiteReference[sim::kKeySite])) +
+                         " holds no CALL instruction, so the console will not take it (the "
+                         "executable may be modified or packed)"});
+    Spec based;
+    based.imageBase = 0x10000000;
+    cases.push_back({"other-image-base", Make(based), 1,
+                     "verdict: the console will not attach: this program's image does not reach "
+                     "the build probe at 0x6339D0, so it is not laid out like any build of the "
+                     "game"});
+    Spec wide;
+    wide.x64 = true;
+    cases.push_back({"64-bit", Make(wide), 1,
+                     "verdict: the console will not attach: it is a 32-bit x86 plug-in and loads "
+                     "only into the 32-bit game"});
+    Spec cut;
+    cut.cut = true;
+    cases.push_back({"truncated", Make(cut), 2, "the file is cut short"});
+    std::string text = "This is a text file, not a program.\r\n";
+    cases.push_back({"not-a-program", std::vector<uint8_t>(text.begin(), text.end()), 2,
+                     "not a Windows program (it does not start like one)"});
+    Spec empty;
+    empty.probeWithoutBytes = true;
+    cases.push_back({"probe-without-bytes", Make(empty), 1,
+                     "verdict: cannot tell from the file: the build probe has no bytes in it, so "
+                     "this program's code is probably unpacked only when it runs"});
+    return cases;
+}
+
+} // namespace testexe
