@@ -42,10 +42,12 @@ int CurrentBuild();
 struct MapEntry {
     enum Kind {
         kProbe,       // the build's probe word
+        kCallSite,    // an interception point: the 5-byte CALL the plug-in redirects
         kSiteRoutine, // the small host routine holding a site's CALL
         kFunction,    // a host function: a 5-byte jump to the stand-in's routine
         kVariable,    // a host variable
         kRecordArea,  // the host memory the records and the host's allocator live in
+        kRecord,      // a record the host keeps for the whole game (player character, pad, ...)
     };
     Kind kind;
     std::string name;   // "PrintTextAt", "ClockHours", "frame site routine", ...
@@ -53,9 +55,13 @@ struct MapEntry {
     uint32_t address;   // its address in the build asked for
     uint32_t size;      // bytes it takes there
 };
-// Everything the stand-in places for a build (0..6), as Boot would; needs no Boot.
+// Everything the stand-in places for a build (0..6): the probe, each site's routine and CALL,
+// the functions, the variables, the record area and the records. All but the records
+// are known without a Boot; the records are those the last Boot laid out (the same in every
+// build, for they are not translated), none before the first Boot.
 std::vector<MapEntry> HostMap(int build);
-// Where the function, variable or site routine of that name sits in a build; 0 for no such name.
+const char* MapKindName(MapEntry::Kind kind); // "function", "call site", ...
+// Where the entry of that name sits in a build ("PrintTextAt", "frame call site"); 0 for none.
 uint32_t AddressOf(int build, const std::string& name);
 
 // ---- Plug-in ------------------------------------------------------------------------------------
@@ -137,13 +143,16 @@ struct HostValue {
 
 // One call the plug-in made into the host.
 struct HostCall {
-    uint64_t sequence = 0; // 1 for the first call after Boot; counts on across ClearCallLog
-    int frame = 0; // frames begun before it ended: a call inside the Nth PassFrame, or between
-                   // it and the next, carries N; calls before the first frame carry 0
+    // 1 for the first call after Boot; counts on across ClearCallLog.
+    uint64_t sequence = 0;
+    // Frames begun since Boot: a call inside the Nth PassFrame, or after it and before the next,
+    // carries N; calls before the first frame carry 0.
+    int frame = 0;
     std::string routine;              // "ShowMessageBox"
     std::vector<HostValue> arguments; // in the routine's order
-    std::optional<HostValue> result;  // what it gave back (the line reader: the text it
-                                      // delivered), where the routine gives something back
+    // What it gave back, where the routine gives something back (the line reader: the text it
+    // delivered).
+    std::optional<HostValue> result;
 
     // "Name(arg, arg, ...)", and " -> result" where the log has always shown it (what the line
     // reader delivered); e.g. ShowMessageBox("Input accepted", 1, 0).

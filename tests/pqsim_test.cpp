@@ -1,6 +1,7 @@
 // Tests of pqsim's own parts: the step parser (what is a step, what is an error) and the JSON
 // writer's escaping and number format. The host behaviour itself is tested elsewhere.
 #include "json.h"
+#include "map.h"
 #include "sim.h"
 #include "steps.h"
 
@@ -130,6 +131,26 @@ TEST(PqsimSteps, EverySetFieldReachesTheHost) {
     EXPECT_FLOAT_EQ(sim::GetPlayer().armour, 1.0f);
     EXPECT_EQ(sim::GetVehicle().lock, 1);
     EXPECT_FLOAT_EQ(sim::GetVehicle().heading, 1.0f);
+}
+
+// --map answers "where is this in build N", as a table and as data.
+TEST(PqsimMap, SaysWhereAFunctionIsInABuild) {
+    std::string error;
+    ASSERT_TRUE(sim::Boot(4, std::string(PQ_SOURCE_DIR) + "/sim/gamedir", &error)) << error;
+    const std::string table = pqsim::MapTable(4);
+    EXPECT_EQ(table.rfind("build 4 ", 0), 0u) << table;
+    EXPECT_NE(table.find("\nfunction      PrintTextAt             0x551040   0x551040   5\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("\ncall site     start call site         0x4A4F28   0x4A4F38   5\n"),
+              std::string::npos)
+        << table;
+    const std::string json = pqsim::MapJson(6);
+    EXPECT_EQ(json.rfind("{\"build\":6,\"map\":[{", 0), 0u) << json;
+    EXPECT_NE(json.find("{\"kind\":\"function\",\"name\":\"PrintTextAt\",\"reference\":"
+                        "\"0x551040\",\"address\":\"0x550f30\",\"size\":5}"),
+              std::string::npos)
+        << json;
 }
 
 TEST(PqsimJson, QuoteEscapesEverythingOutsidePrintableAscii) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -108,6 +109,81 @@ TEST_P(EachBuild, PlacesProbeSitesAndStubsAtTranslatedAddresses) {
     EXPECT_EQ(counts.keys, 2);
     EXPECT_EQ(counts.starts, 1);
     EXPECT_EQ(counts.lastKeyCode, -7);
+}
+
+// The map holds what Boot places, at the translated address: rows at the tables' edges (a
+// site whose range builds 4 and 6 shift their own way, an odd offset, build 4 leaving the upper
+// code alone, build 3's own high table) and what no build moves.
+TEST(HostMap, PlacesEachEntryWhereItsBuildHasIt) {
+    struct Row {
+        const char* name;
+        sim::MapEntry::Kind kind;
+        uint32_t reference, size;
+        uint32_t byBuild[7]; // builds 0 to 6
+    };
+    using Entry = sim::MapEntry;
+    const Row rows[] = {
+        {"key call site",
+         Entry::kCallSite,
+         0x602528,
+         5,
+         {0x602528, 0x602528, 0x602508, 0x602468, 0x602528, 0x6024F8, 0x602148}},
+        {"start call site",
+         Entry::kCallSite,
+         0x4A4F28,
+         5,
+         {0x4A4F28, 0x4A4F28, 0x4A4F48, 0x4A4F48, 0x4A4F38, 0x4A4F38, 0x4A4DF5}},
+        {"PrintTextAt",
+         Entry::kFunction,
+         0x551040,
+         5,
+         {0x551040, 0x551040, 0x551060, 0x551060, 0x551040, 0x551040, 0x550F30}},
+        {"SetFileDirectory",
+         Entry::kFunction,
+         0x48E030,
+         5,
+         {0x48E030, 0x48E030, 0x48E040, 0x48E040, 0x48E040, 0x48E040, 0x48DF20}},
+        {"MissionFlag",
+         Entry::kVariable,
+         0xA10B7A,
+         1,
+         {0xA10B7A, 0xA10B7A, 0xA10B83, 0xA10B83, 0xA10B7A, 0xA10B83, 0xA0FB84}},
+        {"build probe",
+         Entry::kProbe,
+         0x6339D0,
+         4,
+         {0x6339D0, 0x6339D0, 0x6339D0, 0x6339D0, 0x6339D0, 0x6339D0, 0x6339D0}},
+        {"player character",
+         Entry::kRecord,
+         0x880150,
+         0x600,
+         {0x880150, 0x880150, 0x880150, 0x880150, 0x880150, 0x880150, 0x880150}},
+    };
+    for (int build = 0; build <= 6; ++build) {
+        BootOrFail(build);
+        const std::vector<sim::MapEntry> map = sim::HostMap(build);
+        for (const Row& row : rows) {
+            auto found = std::find_if(map.begin(), map.end(),
+                                      [&](const Entry& entry) { return entry.name == row.name; });
+            ASSERT_NE(found, map.end()) << row.name;
+            EXPECT_EQ(found->kind, row.kind) << row.name;
+            EXPECT_EQ(found->reference, row.reference) << row.name;
+            EXPECT_EQ(found->size, row.size) << row.name;
+            EXPECT_EQ(found->address, row.byBuild[build]) << row.name << " build " << build;
+            EXPECT_EQ(sim::AddressOf(build, row.name), row.byBuild[build]) << row.name;
+        }
+        EXPECT_EQ(sim::AddressOf(build, "printtextat"), 0u);
+        // What the map says is where Boot put it: a jump at each function, a CALL at each site.
+        for (const Entry& entry : map) {
+            const bool branch = entry.kind == Entry::kFunction || entry.kind == Entry::kCallSite;
+            if (!branch)
+                continue;
+            const sim::Branch kind =
+                entry.kind == Entry::kFunction ? sim::Branch::kJump : sim::Branch::kCall;
+            EXPECT_EQ(sim::ByteAt(entry.address), static_cast<uint8_t>(kind))
+                << entry.name << " build " << build;
+        }
+    }
 }
 
 TEST_P(EachBuild, UnloadPutsTheHostsCallsBack) {

@@ -101,6 +101,7 @@ constexpr HostVariable kVariables[] = {
 };
 
 const char* const kSiteNames[] = {"frame site routine", "key site routine", "start site routine"};
+const char* const kCallSiteNames[] = {"frame call site", "key call site", "start call site"};
 
 bool IsCode(const MapEntry& entry) {
     return entry.kind == MapEntry::kSiteRoutine || entry.kind == MapEntry::kFunction;
@@ -126,6 +127,8 @@ std::vector<MapEntry> HostMap(int build) {
         uint32_t begin = sites::RoutineBegin(build, site);
         map.push_back({MapEntry::kSiteRoutine, kSiteNames[site], sites::RoutineBegin(0, site),
                        begin, sites::RoutineEnd(build, site) - begin});
+        map.push_back({MapEntry::kCallSite, kCallSiteNames[site], kSiteReference[site],
+                       Translate(build, kSiteReference[site]), kBranchSize});
     }
     for (const HostFunction& function : kFunctions)
         map.push_back({MapEntry::kFunction, function.name, function.reference,
@@ -135,7 +138,18 @@ std::vector<MapEntry> HostMap(int build) {
                        Translate(build, variable.reference), variable.size});
     map.push_back({MapEntry::kRecordArea, "record area", records::kAreaBegin, records::kAreaBegin,
                    records::kAreaEnd - records::kAreaBegin});
+    // Records are not translated: the last Boot put them in the record area, the same in every
+    // build.
+    for (const records::Named& record : records::NamedRecords())
+        map.push_back(
+            {MapEntry::kRecord, record.name, record.address, record.address, record.size});
     return map;
+}
+
+const char* MapKindName(MapEntry::Kind kind) {
+    static const char* const names[] = {"probe",    "call site",   "site routine", "function",
+                                        "variable", "record area", "record"};
+    return names[kind];
 }
 
 uint32_t AddressOf(int build, const std::string& name) {
@@ -154,7 +168,14 @@ uint32_t Address(Variable variable) {
 }
 
 bool Check(int build, std::string* error) {
+    // A call site lies in its routine and a record in the record area, by construction.
     std::vector<MapEntry> map = HostMap(build);
+    map.erase(std::remove_if(map.begin(), map.end(),
+                             [](const MapEntry& entry) {
+                                 return entry.kind == MapEntry::kCallSite ||
+                                        entry.kind == MapEntry::kRecord;
+                             }),
+              map.end());
     std::string problem;
     for (const MapEntry& entry : map) {
         if (entry.size == 0 || !image::Contains(entry.address, entry.size))

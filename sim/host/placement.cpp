@@ -37,7 +37,7 @@ void WriteVector(uint32_t at, float x, float y, float z) {
 namespace placement {
 
 void Reset() {
-    vtable = Allocate(kVtableEntries * 4);
+    vtable = Allocate(kVtableEntries * 4, "entity virtual table");
     for (uint32_t entry = 0; entry < kVtableEntries; ++entry)
         image::Write<uint32_t>(vtable + entry * 4,
                                entry == kSetPositionEntry

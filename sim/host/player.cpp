@@ -43,9 +43,9 @@ Weapon* Find(int32_t type) {
 namespace player {
 
 void Reset() {
-    record = Allocate(kPlayerSize);
-    wanted = Allocate(kWantedSize);
-    weaponInfo = Allocate(kWeaponInfoCount * kWeaponInfoSize);
+    record = Allocate(kPlayerSize, "player character");
+    wanted = Allocate(kWantedSize, "wanted");
+    weaponInfo = Allocate(kWeaponInfoCount * kWeaponInfoSize, "weapon information");
     present = true;
     weapons.clear();
     image::Write<uint32_t>(record + kVtable, placement::Vtable());

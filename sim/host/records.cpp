@@ -10,10 +10,11 @@ namespace sim::records {
 namespace {
 
 uint32_t next = kAreaBegin;
+std::vector<Named> named;
 
 } // namespace
 
-uint32_t Allocate(uint32_t size) {
+uint32_t Allocate(uint32_t size, const char* name) {
     uint32_t rounded = (size + 15u) & ~15u;
     if (size == 0 || rounded < size || rounded > kAreaEnd - next)
         return 0;
@@ -21,11 +22,18 @@ uint32_t Allocate(uint32_t size) {
     next += rounded;
     std::vector<uint8_t> zeros(rounded);
     image::WriteBytes(block, zeros.data(), rounded);
+    if (name)
+        named.push_back({name, block, size});
     return block;
 }
 
 void Reset() {
     next = kAreaBegin;
+    named.clear();
+}
+
+std::vector<Named> NamedRecords() {
+    return named;
 }
 
 } // namespace sim::records

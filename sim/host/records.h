@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace sim::records {
 
@@ -59,8 +60,15 @@ constexpr uint32_t kScriptFlag7A = 0x7A;
 constexpr uint32_t kScriptFlag85 = 0x85;
 constexpr uint32_t kScriptSize = 0x100;
 
-// Zeroed, 16-byte aligned memory from the record area; 0 when the area is used up.
-uint32_t Allocate(uint32_t size);
+// Zeroed, 16-byte aligned memory from the record area; 0 when the area is used up. A record the
+// host keeps for the whole game is given its name, for the map of what the stand-in places.
+uint32_t Allocate(uint32_t size, const char* name = nullptr);
 void Reset();
+
+struct Named {
+    const char* name;
+    uint32_t address, size;
+};
+std::vector<Named> NamedRecords(); // since Boot, in the order allocated
 
 } // namespace sim::records

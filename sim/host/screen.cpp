@@ -50,7 +50,7 @@ void Reset() {
     lastFrameLines.clear();
     messages.clear();
     timedTexts.clear();
-    pad = records::Allocate(records::kPadSize);
+    pad = records::Allocate(records::kPadSize, "pad");
     SetScreen(kDefaultScreenWidth, kDefaultScreenHeight);
     SetClock(0);
 }

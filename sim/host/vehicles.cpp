@@ -106,12 +106,12 @@ namespace vehicles {
 
 void Reset() {
     int32_t models = kLastModel - kFirstModel + 2;
-    handling = Allocate(static_cast<uint32_t>(models) * kHandlingSize);
+    handling = Allocate(static_cast<uint32_t>(models) * kHandlingSize, "handling");
     for (int32_t index = 0; index < models; ++index) {
         float mass = index < models - 1 ? kBaseMass + kMassPerModel * index : kBaseMass;
         image::Write<float>(handling + index * kHandlingSize + kHandlingMass, mass);
     }
-    playerVehicle = Allocate(kVehicleSize);
+    playerVehicle = Allocate(kVehicleSize, "player vehicle");
     Build(playerVehicle, kPlayerVehicleModel);
     playerInVehicle = false;
     failAllocations = false;

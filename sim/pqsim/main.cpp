@@ -4,6 +4,7 @@
 #include "check_exe.h"
 #include "check_locations.h"
 #include "interactive.h"
+#include "map.h"
 #include "platform.h"
 #include "report.h"
 #include "screenshot.h"
@@ -35,6 +36,7 @@ struct Options {
     std::vector<std::string> steps; // the -e steps, in order
     bool trace = false, json = false, version = false, help = false;
     bool interactive = false; // the live session, after the steps
+    bool map = false;         // where the build's functions, variables, records and sites are
     std::string screenshot;   // the last frame as a PNG, at the end
     std::string batch;        // a file of scenarios, each its own session
 };
@@ -46,6 +48,7 @@ const char kUsage[] =
     "       pqsim [--build N] [--plugin FILE] --check-locations FILE\n"
     "       pqsim --check-exe GAME.exe\n"
     "       pqsim [--build N] [--game-dir DIR] [--plugin FILE] --batch FILE\n"
+    "       pqsim [--build N] [--game-dir DIR] --map [--json]\n"
     "steps: frame [N], key CODE, start, clock MS, type TEXT, enter, toggle, say TEXT,\n"
     "       screen WIDTH HEIGHT, set FIELD VALUE, up, down, backspace, show [LABEL],\n"
     "       shot FILE.png\n";
@@ -120,6 +123,9 @@ bool* FlagSlot(Options* options, const std::string& name) {
     }
     if (name == "--interactive") {
         return &options->interactive;
+    }
+    if (name == "--map") {
+        return &options->map;
     }
     if (name == "--version") {
         return &options->version;
@@ -232,6 +238,21 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
+// The host is booted, without the plug-in, so that the records are laid out as a game has them.
+int PrintMap(const Options& options) {
+    std::string reason;
+    if (!sim::Boot(options.build, options.gameDir, &reason)) {
+        return Fail(kExitFailure, "cannot boot the host (build " + std::to_string(options.build) +
+                                      "): " + reason);
+    }
+    if (options.json) {
+        std::printf("%s\n", pqsim::MapJson(options.build).c_str());
+    } else {
+        std::fputs(pqsim::MapTable(options.build).c_str(), stdout);
+    }
+    return 0;
+}
+
 int RunSession(const Options& options, const std::vector<pqsim::Step>& steps) {
     std::string error;
     if (!StartHost(options, &error)) {
@@ -288,6 +309,14 @@ int main(int argc, char** argv) {
     }
     if (options.plugin.empty()) {
         options.plugin = DefaultPlugin(exeDir);
+    }
+    if (options.map) {
+        if (!options.script.empty() || !options.steps.empty() || !options.batch.empty() ||
+            !options.checkLocations.empty() || options.interactive) {
+            return Fail(kExitUsage, "--map runs no session: it takes only --build, --game-dir "
+                                    "and --json");
+        }
+        return PrintMap(options);
     }
     if (!options.batch.empty()) {
         if (!options.script.empty() || !options.steps.empty()) {

@@ -1,0 +1,52 @@
+// pqsim --map: the stand-in's own list of what it places (sim::HostMap), printed for a person or
+// written as data. Addresses are upper-case hex in the table, as the docs write them.
+#include "map.h"
+
+#include "json.h"
+#include "sim.h"
+
+#include <cstdio>
+
+namespace pqsim {
+
+std::string MapTable(int build) {
+    std::string out = "build " + std::to_string(build) +
+                      " (reference addresses are build 1's)\n"
+                      "kind          name                    reference  address    size\n";
+    for (const sim::MapEntry& entry : sim::HostMap(build)) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%-13s %-23s 0x%-8X 0x%-8X %u\n",
+                      sim::MapKindName(entry.kind), entry.name.c_str(), entry.reference,
+                      entry.address, entry.size);
+        out += line;
+    }
+    return out;
+}
+
+std::string MapJson(int build) {
+    JsonWriter out;
+    out.BeginObject();
+    out.Key("build");
+    out.Int(build);
+    out.Key("map");
+    out.BeginArray();
+    for (const sim::MapEntry& entry : sim::HostMap(build)) {
+        out.BeginObject();
+        out.Key("kind");
+        out.String(sim::MapKindName(entry.kind));
+        out.Key("name");
+        out.String(entry.name);
+        out.Key("reference");
+        out.String(HexText(entry.reference));
+        out.Key("address");
+        out.String(HexText(entry.address));
+        out.Key("size");
+        out.Int(entry.size);
+        out.EndObject();
+    }
+    out.EndArray();
+    out.EndObject();
+    return out.Text();
+}
+
+} // namespace pqsim
