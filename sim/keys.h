@@ -17,7 +17,7 @@ constexpr int32_t kBackspace = 1042;   // deletes the last character
 constexpr int32_t kUp = 1019;          // recalls back through the history
 constexpr int32_t kDown = 1020;        // recalls forward through the history
 
-// The keypad's keys type their character; 1033, between 5 and 6, has none.
+// The keypad's keys type their character.
 constexpr int32_t kKeypadSlash = 1023;
 constexpr int32_t kKeypadStar = 1024;
 constexpr int32_t kKeypadPlus = 1025;
@@ -28,6 +28,7 @@ constexpr int32_t kKeypad2 = 1029;
 constexpr int32_t kKeypad3 = 1030;
 constexpr int32_t kKeypad4 = 1031;
 constexpr int32_t kKeypad5 = 1032;
+constexpr int32_t kKeypadNoCharacter = 1033; // between 5 and 6: a code that types nothing
 constexpr int32_t kKeypad6 = 1034;
 constexpr int32_t kKeypad7 = 1035;
 constexpr int32_t kKeypad8 = 1036;

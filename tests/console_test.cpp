@@ -73,7 +73,8 @@ TEST_F(Console, TakesThePadLockWhileOpenUnlessTheHostHoldsIt) {
 
 TEST_F(Console, BackQuoteIsNeverTypedAndKeypadKeysTypeTheirCharacters) {
     Toggle();
-    for (int32_t code : {1028, 1029, 1033, 1027, 1038, 1023, 1024, 1025, 1026, 1034, 1037})
+    for (int32_t code : {kKeypad1, kKeypad2, kKeypadNoCharacter, kKeypadPoint, kKeypad0,
+                         kKeypadSlash, kKeypadStar, kKeypadPlus, kKeypadMinus, kKeypad6, kKeypad9})
         KeyAndFrame(code);
     EXPECT_EQ(DrawnCommandLine(), "12.0/*+-69");
 }

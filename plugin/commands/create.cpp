@@ -20,10 +20,11 @@ constexpr int32_t LockedOnCreation = 1;
 // Fields compared, in order: three words, the fifth, the display name. Never the fourth.
 const int SearchedFields[] = {0, 1, 2, 4, DisplayNameField};
 
+// One kind of vehicle: the first whose test accepts the model is built.
 struct VehicleKind {
-    bool (*test)(int model);
-    uint32_t size;
-    uint8_t* (*construct)(void* memory, int model, int flag);
+    bool (*test)(int model);                                  // the host's "is it this kind"
+    uint32_t size;                                            // bytes HostAllocate is asked for
+    uint8_t* (*construct)(void* memory, int model, int flag); // the host's constructor
 };
 
 const VehicleKind VehicleKinds[] = {

@@ -91,7 +91,7 @@ void ResetConsoleState() {
     ConsoleOpen = 0;
     CatalogueLoaded = 0;
     PadLockTaken = 0;
-    WelcomeStage = 0;
+    WelcomeStage = WelcomeNotYet;
     SetPendingChar(0);
     LineLength = 0;
     HistoryWriteIndex = 0;
@@ -105,12 +105,12 @@ void ToggleConsole() {
     ConsoleOpen = !ConsoleOpen;
     std::memset(CommandLine, 0, sizeof CommandLine);
     LineLength = 0;
-    if (WelcomeStage == 0) {
+    if (WelcomeStage == WelcomeNotYet) {
         ToWide(History[WelcomeSlot], WelcomeLine, WideLineUnits);
-        WelcomeStage = 1;
-    } else if (WelcomeStage == 1) {
+        WelcomeStage = WelcomeShown;
+    } else if (WelcomeStage == WelcomeShown) {
         WipeWelcomeLine();
-        WelcomeStage = 2;
+        WelcomeStage = WelcomeWiped;
     }
 }
 

@@ -16,8 +16,7 @@ template <typename Type> Type& HostVariable(HostSlot slot) {
 
 using HostFile = int32_t; // the host's file handle, 0 when a file could not be opened
 
-// ---- Text and files
-// -------------------------------------------------------------------------------
+// ---- Text and files -----------------------------------------------------------------------------
 template <typename... Fields> int ScanFormatted(const char* text, const char* format, Fields... f) {
     return HostFunction<int (*)(const char*, const char*, ...)>(SlotScanFormatted)(text, format,
                                                                                    f...);
@@ -51,8 +50,7 @@ inline const char16_t* LookupText(void* textTable, const char* key) {
     return HostFunction<Method>(SlotLookupText)(textTable, key);
 }
 
-// ---- On-screen output
-// -----------------------------------------------------------------------------
+// ---- On-screen output ---------------------------------------------------------------------------
 inline void ShowMessageBox(const char16_t* text, int a, int b) {
     HostFunction<void (*)(const char16_t*, int, int)>(SlotShowMessageBox)(text, a, b);
 }
@@ -93,8 +91,7 @@ inline uint8_t* GetInputPad(int pad) {
     return HostFunction<uint8_t* (*)(int)>(SlotGetInputPad)(pad);
 }
 
-// ---- Player, vehicle, ground
-// ----------------------------------------------------------------------
+// ---- Player, vehicle, ground --------------------------------------------------------------------
 inline uint8_t* GetPlayerCharacter() {
     return HostFunction<uint8_t* (*)()>(SlotGetPlayerCharacter)();
 }
@@ -124,8 +121,7 @@ inline float FindGroundHeightBelow(float x, float y, float z, void* none) {
                                                                                           none);
 }
 
-// ---- Models, vehicles, weapons
-// --------------------------------------------------------------------
+// ---- Models, vehicles, weapons ------------------------------------------------------------------
 inline void RequestModel(int model, int flag) {
     HostFunction<void (*)(int, int)>(SlotRequestModel)(model, flag);
 }
@@ -180,8 +176,7 @@ inline void ForceWeather(int type) {
     HostFunction<void (*)(int)>(SlotForceWeather)(type);
 }
 
-// ---- Variables
-// ------------------------------------------------------------------------------------
+// ---- Variables ----------------------------------------------------------------------------------
 inline void* TextTable() {
     return reinterpret_cast<void*>(HostBindingTable[SlotTextTable]);
 }

@@ -11,13 +11,11 @@ constexpr HostAddress RefFrameCallSite = 0x4A64E4; // per-frame drawing path
 constexpr HostAddress RefKeyCallSite = 0x602528;   // key-event path, passes the key record
 constexpr HostAddress RefStartCallSite = 0x4A4F28; // game start-up path
 
-// ---- Build probe: never translated
-// ---------------------------------------------------------------
+// ---- Build probe: never translated --------------------------------------------------------------
 constexpr HostAddress ProbeAddress = 0x6339D0; // 32-bit word that tells the builds apart
 constexpr uint32_t ProbeBytes = 16;            // bytes made readable around the probe
 
-// ---- Host functions (reached through their gates)
-// ------------------------------------------------
+// ---- Host functions (reached through their gates) -----------------------------------------------
 constexpr HostAddress RefScanFormatted = 0x64A730;         // sscanf
 constexpr HostAddress RefPrintFormatted = 0x648C10;        // sprintf
 constexpr HostAddress RefCompareText = 0x642620;           // 0 when two texts are equal
@@ -68,8 +66,7 @@ constexpr HostAddress RefSetAmmo = 0x4FF780;               // player method: (ty
 constexpr HostAddress RefGrantAmmo = 0x4FF840;             // player method: (type, amount)
 constexpr HostAddress RefForceWeather = 0x57D550;          // (weather type)
 
-// ---- Host variables (bound)
-// -----------------------------------------------------------------------
+// ---- Host variables (bound) ---------------------------------------------------------------------
 constexpr HostAddress RefTextTable = 0x94B220;          // object of LookupText
 constexpr HostAddress RefDisplayInfo = 0x9B48D8;        // display record
 constexpr HostAddress RefTimeMilliseconds = 0x974B2C;   // uint32 clock in milliseconds
@@ -87,22 +84,18 @@ constexpr HostAddress RefMissionBuffer = 0x858368;   // MissionBufferSize bytes 
 constexpr HostAddress RefStartScript = 0x450270;     // (script address) -> script record
 constexpr HostAddress RefMissionFlag = 0xA10B7A;     // uint8, set to 1 when a mission starts
 
-// ---- Display record
-// ------------------------------------------------------------------------------
+// ---- Display record -----------------------------------------------------------------------------
 constexpr uint32_t DisplayWidth = 0x0C;  // int32 screen width
 constexpr uint32_t DisplayHeight = 0x10; // int32 screen height
 
-// ---- Pad record
-// ----------------------------------------------------------------------------------
+// ---- Pad record ---------------------------------------------------------------------------------
 constexpr uint32_t PadLockWord = 0xF0;  // uint16 word holding the pad bit
 constexpr uint16_t PadLockBit = 0x0004; // set while the console owns the pad
 
-// ---- Key record
-// ----------------------------------------------------------------------------------
+// ---- Key record ---------------------------------------------------------------------------------
 constexpr uint32_t KeyCode = 0x00; // int32 key code
 
-// ---- Entity records: player character and vehicle share the first fields
-// -------------------------
+// ---- Entity records: player character and vehicle share the first fields ------------------------
 constexpr uint32_t EntityVirtualTable = 0x00; // pointer to the virtual table
 constexpr uint32_t VirtualSetPosition = 11;   // table entry: method (x, y, z)
 constexpr uint32_t EntityPlacement = 0x04;    // embedded placement part (the matrix)
@@ -111,36 +104,29 @@ constexpr uint32_t EntityY = 0x38;            // float position y
 constexpr uint32_t EntityZ = 0x3C;            // float position z (height)
 constexpr uint32_t EntityMass = 0xB8;         // float mass
 
-// ---- Player character record
-// ---------------------------------------------------------------------
+// ---- Player character record --------------------------------------------------------------------
 constexpr uint32_t PlayerHealth = 0x354;       // float health
 constexpr uint32_t PlayerArmour = 0x358;       // float armour
 constexpr uint32_t PlayerWantedRecord = 0x5F4; // pointer to the wanted record
 
-// ---- Vehicle record
-// ------------------------------------------------------------------------------
-constexpr uint32_t VehicleStatusByte =
-    0x50; // uint8: low three bits kept, upper five = 4 on creation
+// ---- Vehicle record -----------------------------------------------------------------------------
+constexpr uint32_t VehicleStatusByte = 0x50; // uint8: bits 0-2 kept, bits 3-7 = 4 on creation
 constexpr uint32_t VehicleHandling = 0x120;  // pointer to the handling record
 constexpr uint32_t VehicleFlagsByte = 0x1FB; // uint8: bit 2 set on creation
 constexpr uint32_t VehicleHealth = 0x204;    // float health
 constexpr uint32_t VehicleLock = 0x230;      // int32 lock state
 
-// ---- Handling record
-// -----------------------------------------------------------------------------
+// ---- Handling record ----------------------------------------------------------------------------
 constexpr uint32_t HandlingDefaultMass = 0x04; // float mass the vehicle's model is made with
 
-// ---- Weapon information record
-// -------------------------------------------------------------------
+// ---- Weapon information record ------------------------------------------------------------------
 constexpr uint32_t WeaponInfoModel = 0x54; // int32 model number of the weapon
 
-// ---- Script record
-// -------------------------------------------------------------------------------
+// ---- Script record ------------------------------------------------------------------------------
 constexpr uint32_t ScriptMissionByte = 0x7A; // uint8, 1 for a mission script
 constexpr uint32_t ScriptActiveByte = 0x85;  // uint8, set to 1 when started from the console
 
-// ---- Mission script file
-// -------------------------------------------------------------------------
+// ---- Mission script file ------------------------------------------------------------------------
 constexpr uint32_t MissionBufferSize = 35000;     // bytes read into the mission buffer
 constexpr int32_t MissionScriptAddress = 0x370E8; // where the loaded mission's code starts
 // Entries in the host's mission offsets table. Indices outside it are refused; the stand-in's

@@ -11,9 +11,10 @@ int32_t CurrentHostBuild = 0;
 
 namespace {
 
+// A build and the word it holds at ProbeAddress.
 struct ProbeEntry {
-    uint32_t word;
-    int32_t build;
+    uint32_t word; // the probe word read from the host
+    int32_t build; // the build that word belongs to, 1 to 6
 };
 
 const ProbeEntry ProbeTable[] = {

@@ -13,8 +13,9 @@ using namespace records;
 
 // Model ranges (inclusive) and their kind; 0 is a model that none of the kind tests accepts.
 struct KindRange {
-    int32_t first, last;
-    int kind;
+    int32_t first; // first model of the range
+    int32_t last;  // last model of the range, itself included
+    int kind;      // the kind test that accepts them, 1 to 3; 0 for none
 };
 constexpr KindRange kKinds[] = {
     {130, 139, 1}, {140, 144, 2}, {145, 147, 3}, {148, 149, 0},

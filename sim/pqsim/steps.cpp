@@ -33,8 +33,8 @@ struct SetField {
 
 namespace {
 
-constexpr int64_t kMaxFrames =
-    1000000; // one step's frame count; keeps a typo from running for hours
+// One step's frame count at most: keeps a typo from running for hours.
+constexpr int64_t kMaxFrames = 1000000;
 
 // ---- Words and numbers -----------------------------------------------------------------------
 
