@@ -16,6 +16,8 @@ struct Expected {
     size_t steps;
 };
 
+const std::string kSource = PQ_SOURCE_DIR;
+
 struct BatchCase {
     const char* name;
     std::string text;
@@ -26,9 +28,16 @@ TEST(PqsimBatch, SplitsIntoScenariosWithTheirSettings) {
     const BatchCase cases[] = {
         {"defaults", "frame\nstart\n", {{1, 1, "default", 2}}},
         {"settings then steps",
-         "# c\nbuild 4\ngame-dir games/a\nframe\n---\nbuild 0\n",
-         {{1, 4, "tests/games/a", 1}, {6, 0, "default", 0}}},
-        {"absolute folders stay", "game-dir /srv/game\nframe\n", {{1, 1, "/srv/game", 1}}},
+         "# c\nbuild 4\ngame-dir sim/gamedir\nframe\n---\nbuild 0\n",
+         {{1, 4, kSource + "/sim/gamedir", 1}, {6, 0, "default", 0}}},
+        {"backslashes are separators",
+         "game-dir sim\\gamedir\nframe\n",
+         {{1, 1, kSource + "/sim/gamedir", 1}}},
+        {"absolute folders stay", "game-dir /tmp\nframe\n", {{1, 1, "/tmp", 1}}},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "frame\n",
+         {{1, 1, "default", 1}}},
         {"empty scenarios are left out",
          "---\n# nothing\n---\n  ---  \nframe 2\n---\n",
          {{5, 1, "default", 1}}},
@@ -39,7 +48,7 @@ TEST(PqsimBatch, SplitsIntoScenariosWithTheirSettings) {
     for (const BatchCase& test : cases) {
         std::vector<pqsim::Scenario> scenarios;
         std::string error;
-        ASSERT_TRUE(pqsim::ParseBatch(test.text, "tests", 1, "default", &scenarios, &error))
+        ASSERT_TRUE(pqsim::ParseBatch(test.text, kSource, 1, "default", &scenarios, &error))
             << test.name << ": " << error;
         ASSERT_EQ(scenarios.size(), test.scenarios.size()) << test.name;
         for (size_t i = 0; i < scenarios.size(); ++i) {
@@ -58,6 +67,8 @@ TEST(PqsimBatch, BadLinesAreReportedWithTheirNumber) {
         {"game-dir \n", "line 1:"},
         {"frame\n---\nframe\nbuild 2\n", "line 4:"}, // settings come before the steps
         {"frame\njump\n", "line 2:"},
+        {"game-dir nowhere\n", "line 1: the game folder nowhere does not exist"},
+        {"game-dir\n", "line 1: game-dir needs the game folder after it"},
     };
     for (const auto& [text, where] : cases) {
         std::vector<pqsim::Scenario> scenarios;
@@ -69,6 +80,16 @@ TEST(PqsimBatch, BadLinesAreReportedWithTheirNumber) {
 
 // The second scenario must see nothing of the first: no history, the clock as booted, the sites
 // redirected by a plug-in loaded again.
+TEST(PqsimBatch, EveryBadLineIsReported) {
+    std::vector<pqsim::Scenario> scenarios;
+    std::string error;
+    EXPECT_FALSE(pqsim::ParseBatch("jump\nframe\nbuild 8\n---\nframe 1 2\n", "", 1, "g", &scenarios,
+                                   &error));
+    EXPECT_EQ(error, "line 1: unknown step 'jump'\n"
+                     "line 3: the build must be a number from 0 to 6, not '8'\n"
+                     "line 5: frame: takes at most one number: frame [N]");
+}
+
 TEST(PqsimBatch, EachScenarioStartsFromAFreshPlugin) {
     std::string text = "game-dir " + std::string(PQ_SOURCE_DIR) +
                        "/sim/gamedir\nframe\ntoggle\nsay TIME SET 7 30\n---\n"

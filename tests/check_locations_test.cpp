@@ -70,6 +70,11 @@ struct Case {
 
 const std::string kLongName(70, 'n');
 
+// A text with NUL bytes in it, all of the literal but its terminator.
+template <size_t N> std::string WithNul(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
 } // namespace
 
 TEST(CheckLocations, EachSurpriseGivesItsWarning) {
@@ -126,6 +131,27 @@ TEST(CheckLocations, EachSurpriseGivesItsWarning) {
          "coordinates\nhome 1 2 3" + std::string(100, ' ') + "\nend\n",
          2,
          {LocationWarning::kLongLine, LocationWarning::kEmptyRecord}},
+        {"a comma for a point",
+         "coordinates\nquarry -820 615,5 74\nend\n",
+         1,
+         {LocationWarning::kPartialNumber, LocationWarning::kBadNumbers}},
+        {"two points", "coordinates\nhome 1.5.5 2\nend\n", 1, {LocationWarning::kPartialNumber}},
+        {"a hexadecimal number",
+         "coordinates\nhome 0x10 2 3\nend\n",
+         1,
+         {LocationWarning::kPartialNumber}},
+        {"a name with a blank",
+         "coordinates\nold harbour 1 2 3\nend\n",
+         1,
+         {LocationWarning::kNameWithBlank}},
+        {"markers in capitals",
+         "Coordinates\ncoordinates\nhome 1 2 3\nEnd\nend\n",
+         2,
+         {LocationWarning::kMarkerCapitals, LocationWarning::kMarkerCapitals}},
+        {"a NUL byte",
+         WithNul("coordinates\nhar\0bour 1 2 3\nquarry 4 5 6\nend\n"),
+         2,
+         {LocationWarning::kBadNumbers, LocationWarning::kNulByte}},
         {"free text and two sections",
          "my places\ncoordinates\na 1 2 3\nend\nmore\ncoordinates\nb 4 5 6\ncoordinates\nend\n",
          2,
@@ -167,6 +193,46 @@ TEST(CheckLocations, ReportTellsWhatEachLineBecame) {
               "marker line holds \"end\" and nothing else\n"
               "end of file: warning: the section opened on line 6 has no \"end\" line\n"
               "4 of 64 records used, 4 warnings\n");
+}
+
+// The lines after a NUL byte keep their numbers, and the words that did not convert are named.
+TEST(CheckLocations, NamesTheFieldAndKeepsLineNumbers) {
+    pqsim::LocationCheck check =
+        Check(WithNul("coordinates\nhar\0bour 1 2 3\nquarry -820 615,5 74\nend\n"));
+    EXPECT_EQ(pqsim::FormatLocationCheck(check, "nul.dat"),
+              "nul.dat, as the plug-in reads it at a game start:\n"
+              "line 1: marker \"coordinates\": a section opens\n"
+              "line 2: record 1: har 0.000 0.000 0.000\n"
+              "line 2: warning: x is missing: the record has 0 for x, y and z\n"
+              "line 2: warning: a NUL byte after 3 characters: the loader takes the line to end "
+              "there\n"
+              "line 3: record 2: quarry -820.000 615.000 0.000\n"
+              "line 3: warning: y is read from only part of \"615,5\": \"615\"; the rest, "
+              "\",5\", goes on to z (decimal numbers take a point, not a comma)\n"
+              "line 3: warning: z did not convert (\",5\" is not a number): the record has 0 for "
+              "z\n"
+              "line 4: marker \"end\": the section closes\n"
+              "2 of 64 records used, 4 warnings\n");
+}
+
+// Many warnings of one kind: the first few are shown and the rest counted; --json has them all.
+TEST(CheckLocations, RepeatedWarningsAreCapped) {
+    std::string lines = "coordinates\n";
+    for (int i = 0; i < 9; ++i)
+        lines += "p" + std::to_string(i) + " 1 2\n";
+    pqsim::LocationCheck check = Check(lines + "end\n");
+    EXPECT_EQ(check.warnings, 9);
+    std::string text = pqsim::FormatLocationCheck(check, "many.dat");
+    EXPECT_NE(text.find("line 6: warning: z is missing"), std::string::npos) << text;
+    EXPECT_EQ(text.find("line 7: warning"), std::string::npos) << text;
+    EXPECT_NE(text.find("line 10: record 9: p8"), std::string::npos) << text;
+    EXPECT_NE(text.find("4 more warnings of the kind \"bad-numbers\" are not shown (--json lists "
+                        "them all)\n9 of 64 records used, 9 warnings\n"),
+              std::string::npos)
+        << text;
+    std::string json = pqsim::LocationCheckJson(check, "many.dat");
+    EXPECT_NE(json.find("{\"line\":10,\"warning\":true,\"kind\":\"bad-numbers\""),
+              std::string::npos);
 }
 
 // pqsim's exit status: 0 clean, 1 with warnings, 2 when the file cannot be read.

@@ -1,5 +1,5 @@
 // The live session's key map and screen mapping: what the terminal sends becomes the host's key
-// codes, anything else ends the session, and a terminal's size becomes a host screen size.
+// codes or one of the session's own keys, and a terminal's size becomes a host screen size.
 #include "interactive.h"
 #include "keys.h"
 
@@ -16,7 +16,7 @@ pqsim::TerminalKey Key(const std::string& input, bool final = false) {
 TEST(LiveKeys, PrintableCharactersAreTheirOwnCodes) {
     for (int c = 32; c <= 126; ++c) {
         pqsim::TerminalKey key = Key(std::string(1, static_cast<char>(c)) + "x");
-        EXPECT_TRUE(key.known) << c;
+        EXPECT_EQ(key.action, pqsim::KeyAction::kHost) << c;
         EXPECT_EQ(key.code, c);
         EXPECT_EQ(key.length, 1u);
     }
@@ -34,19 +34,34 @@ TEST(LiveKeys, EditingKeysAndTheKeypadMapToTheHostsCodes) {
     };
     for (const auto& [bytes, code] : expected) {
         pqsim::TerminalKey key = Key(std::string(bytes) + "a");
-        EXPECT_TRUE(key.known) << bytes + 1;
+        EXPECT_EQ(key.action, pqsim::KeyAction::kHost) << bytes + 1;
         EXPECT_EQ(key.code, code) << bytes + 1;
         EXPECT_EQ(key.length, std::string(bytes).size()) << bytes + 1;
     }
 }
 
-TEST(LiveKeys, KeysOutsideTheHostsSetAreWholeAndUnknown) {
-    const char* const outside[] = {"\x1b[21~", "\x03", "\x1b[D", "\x1b[1;5A",
-                                   "\x1bx",    "\t",   "\xc3"};
-    for (const char* bytes : outside) {
-        pqsim::TerminalKey key = Key(std::string(bytes) + "a");
-        EXPECT_FALSE(key.known) << bytes + 1;
-        EXPECT_EQ(key.length, std::string(bytes).size()) << bytes + 1;
+// Keys the console does not use still reach the host; only F10 and Ctrl-C end the session, and a
+// sequence the session does not know is dropped whole, never taken for a quit.
+TEST(LiveKeys, OtherKeysReachTheHostAndOnlyTwoQuit) {
+    const struct {
+        const char* bytes;
+        pqsim::KeyAction action;
+        int32_t code;
+    } cases[] = {
+        {"\x1b[D", pqsim::KeyAction::kHost, 1021},   {"\x1b[C", pqsim::KeyAction::kHost, 1022},
+        {"\t", pqsim::KeyAction::kHost, 1040},       {"\x1b[3~", pqsim::KeyAction::kHost, 1047},
+        {"\x1bOP", pqsim::KeyAction::kHost, 1001},   {"\x1b[24~", pqsim::KeyAction::kHost, 1012},
+        {"\x1bOQ", pqsim::KeyAction::kPrompt, 0},    {"\x1bOR", pqsim::KeyAction::kTrace, 0},
+        {"\x1b[21~", pqsim::KeyAction::kQuit, 0},    {"\x03", pqsim::KeyAction::kQuit, 0},
+        {"\x1b[1;5A", pqsim::KeyAction::kIgnore, 0}, {"\x1bx", pqsim::KeyAction::kIgnore, 0},
+        {"\x1b[99~", pqsim::KeyAction::kIgnore, 0},  {"\xc3", pqsim::KeyAction::kIgnore, 0},
+        {"\x01", pqsim::KeyAction::kIgnore, 0},
+    };
+    for (const auto& c : cases) {
+        pqsim::TerminalKey key = Key(std::string(c.bytes) + "a");
+        EXPECT_EQ(key.action, c.action) << c.bytes + 1;
+        EXPECT_EQ(key.code, c.code) << c.bytes + 1;
+        EXPECT_EQ(key.length, std::string(c.bytes).size()) << c.bytes + 1;
     }
 }
 
@@ -57,15 +72,16 @@ TEST(LiveKeys, CutSequencesWaitUnlessTheInputIsFinal) {
     EXPECT_EQ(Key("\x1b[21").length, 0u);
     pqsim::TerminalKey escape = Key("\x1b", true);
     EXPECT_EQ(escape.length, 1u);
-    EXPECT_FALSE(escape.known);
+    EXPECT_EQ(escape.action, pqsim::KeyAction::kHost); // Escape reaches the host
+    EXPECT_EQ(escape.code, 1041);
     EXPECT_EQ(Key("\x1b[21", true).length, 4u);
     EXPECT_EQ(Key("").length, 0u);
 }
 
 TEST(LiveScreen, TerminalSizeBecomesAHostScreenInProportion) {
-    sim::ScreenSize screen = pqsim::HostScreenFor(80, 24); // 18 rows above the panel
+    sim::ScreenSize screen = pqsim::HostScreenFor(80, 24); // 16 rows above the panel
     EXPECT_EQ(screen.width, pqsim::kLiveScreenWidth);
-    EXPECT_EQ(screen.height, 288);
-    EXPECT_EQ(pqsim::HostScreenFor(120, 40).height, 363);
+    EXPECT_EQ(screen.height, 256);
+    EXPECT_EQ(pqsim::HostScreenFor(120, 40).height, 341);
     EXPECT_GE(pqsim::HostScreenFor(0, 0).height, 1);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ TEST(PqsimSteps, EveryStepFormIsAccepted) {
         "show",
         "show after the clock",
         "shot console.png",
+        "shot CONSOLE.PNG",
     };
     for (const char* line : good) {
         EXPECT_EQ(Parse(line), pqsim::LineResult::kStep) << line;
@@ -85,6 +87,9 @@ TEST(PqsimSteps, BadStepsAndNumbersAreErrors) {
         "up 1",
         "shot",
         "shot   ",
+        "shot a.jpg",
+        "shot .png",
+        "shot png",
     };
     for (const char* line : bad) {
         EXPECT_EQ(Parse(line), pqsim::LineResult::kError) << line;
@@ -116,6 +121,13 @@ TEST(PqsimSteps, ScriptErrorsNameTheLine) {
     EXPECT_FALSE(pqsim::ParseScript("frame\n# note\n\njump 3\nframe\n", "line", &steps, &error));
     EXPECT_EQ(error.rfind("line 4: ", 0), 0u) << error;
     EXPECT_NE(error.find("jump"), std::string::npos) << error;
+    // Every bad line, one a line; a byte-order mark is no step; raw bytes are escaped.
+    steps.clear();
+    EXPECT_FALSE(pqsim::ParseScript("\xEF\xBB\xBF"
+                                    "frame\njump\nframe\n\x1b[2J\n",
+                                    "line", &steps, &error));
+    EXPECT_EQ(error, "line 2: unknown step 'jump'\nline 4: unknown step '\\x1b[2J'");
+    EXPECT_EQ(steps.size(), 2u);
 }
 
 // Every field `set` offers reaches the host under a name the host knows (a wrong one stops the
@@ -166,7 +178,11 @@ TEST(PqsimJson, QuoteEscapesEverythingOutsidePrintableAscii) {
 TEST(PqsimJson, NumbersHaveThreeDecimalsAndNestingHasCommas) {
     EXPECT_EQ(pqsim::JsonFixed(399.4286), "399.429");
     EXPECT_EQ(pqsim::JsonFixed(-0.5), "-0.500");
-    EXPECT_EQ(pqsim::JsonFixed(1.0 / 0.0), "null");
+    // JSON has no NaN or infinity: strings that a reader can tell from a missing value.
+    EXPECT_EQ(pqsim::JsonFixed(1.0 / 0.0), "\"Infinity\"");
+    EXPECT_EQ(pqsim::JsonFixed(-1.0 / 0.0), "\"-Infinity\"");
+    EXPECT_EQ(pqsim::JsonFixed(std::nan("")), "\"NaN\"");
+    EXPECT_EQ(pqsim::JsonFixed(3.4e38), "339999999999999996123846586046231871488.000");
     EXPECT_EQ(pqsim::HexText(0x4A64E4), "0x4a64e4");
     pqsim::JsonWriter out;
     out.BeginObject();

@@ -2,12 +2,16 @@
 // host and plug-in, as a new game process would, and prints its report as one JSON line.
 #include "batch.h"
 
+#include "game_dir.h"
 #include "json.h"
+#include "read_file.h"
 #include "report.h"
 #include "sim.h"
+#include "text_escape.h"
 
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <set>
 #include <sstream>
 
 namespace pqsim {
@@ -33,29 +37,36 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
-// A scenario's own settings: "build N" or "game-dir DIR". False when the line is neither.
+// A scenario's own settings: "build N" or "game-dir DIR". False when the line is neither; *problem
+// says what is wrong with one that is.
 bool ParseSetting(const std::string& line, const std::string& folder, Scenario* scenario,
-                  bool* bad) {
-    if (line.rfind("build ", 0) == 0) {
-        std::string value = Trimmed(line.substr(6));
-        *bad = value.size() != 1 || value[0] < '0' || value[0] > '6';
-        if (!*bad) {
+                  std::string* problem) {
+    std::string name = line.substr(0, line.find_first_of(" \t"));
+    std::string value = Trimmed(line.substr(name.size()));
+    if (name == "build") {
+        if (value.size() != 1 || value[0] < '0' || value[0] > '6') {
+            *problem = "the build must be a number from 0 to 6, not '" + CEscaped(value) + "'";
+        } else {
             scenario->build = value[0] - '0';
         }
         return true;
     }
-    if (line.rfind("game-dir ", 0) == 0) {
-        std::string dir = Trimmed(line.substr(9));
-        *bad = dir.empty();
-        scenario->gameDir = IsAbsolute(dir) || folder.empty() ? dir : folder + "/" + dir;
-        return true;
+    if (name != "game-dir") {
+        return false;
     }
-    return false;
+    std::string dir = PortablePath(value);
+    scenario->gameDir = IsAbsolute(dir) || folder.empty() ? dir : folder + "/" + dir;
+    std::error_code failure;
+    if (dir.empty()) {
+        *problem = "game-dir needs the game folder after it";
+    } else if (!std::filesystem::is_directory(scenario->gameDir, failure)) {
+        *problem = "the game folder " + CEscaped(scenario->gameDir) + " does not exist";
+    }
+    return true;
 }
 
-bool Fail(std::string* error, int line, const std::string& reason) {
-    *error = "line " + std::to_string(line) + ": " + reason;
-    return false;
+std::string AtLine(int line, const std::string& reason) {
+    return "line " + std::to_string(line) + ": " + reason;
 }
 
 std::string ErrorLine(int scenario, const std::string& reason) {
@@ -88,8 +99,9 @@ bool Start(const Scenario& scenario, const std::string& plugin, std::string* err
 
 bool ParseBatch(const std::string& text, const std::string& folder, int build,
                 const std::string& gameDir, std::vector<Scenario>* scenarios, std::string* error) {
-    std::istringstream lines(text);
+    std::istringstream lines(text.substr(WithoutByteOrderMark(text)));
     std::string raw;
+    std::vector<std::string> problems;
     Scenario current;
     bool used = false; // the current scenario has a setting or a step
     auto begin = [&](int line) {
@@ -109,24 +121,22 @@ bool ParseBatch(const std::string& text, const std::string& folder, int build,
             begin(number + 1);
             continue;
         }
-        bool bad = false;
-        if (ParseSetting(line, folder, &current, &bad)) {
-            if (bad) {
-                return Fail(error, number, "'" + line + "': builds are 0 to 6, folders not empty");
+        std::string problem;
+        if (ParseSetting(line, folder, &current, &problem)) {
+            if (problem.empty() && !current.steps.empty()) {
+                problem = CEscaped(line) + ": a scenario's settings come before its steps";
             }
-            if (!current.steps.empty()) {
-                return Fail(error, number, "'" + line + "' must come before the scenario's steps");
+            if (!problem.empty()) {
+                problems.push_back(AtLine(number, problem));
             }
             used = true;
             continue;
         }
         Step step;
-        std::string reason;
-        LineResult result = ParseLine(raw, &step, &reason);
+        LineResult result = ParseLine(raw, &step, &problem);
         if (result == LineResult::kError) {
-            return Fail(error, number, reason);
-        }
-        if (result == LineResult::kStep) {
+            problems.push_back(AtLine(number, problem));
+        } else if (result == LineResult::kStep) {
             current.steps.push_back(step);
             used = true;
         }
@@ -134,10 +144,12 @@ bool ParseBatch(const std::string& text, const std::string& folder, int build,
     if (used) {
         scenarios->push_back(current);
     }
-    return true;
+    *error = JoinLines(problems);
+    return problems.empty();
 }
 
-int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin) {
+int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin, bool trace,
+             TraceFilter filter) {
     int failed = 0;
     RunOptions options;
     options.printShows = false;
@@ -148,7 +160,7 @@ int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin) 
             for (const Step& step : scenarios[i].steps) {
                 RunStep(step, options);
             }
-            std::printf("%s\n", BatchJsonReport(number).c_str());
+            std::printf("%s\n", BatchJsonReport(number, trace, filter).c_str());
         } else {
             std::printf("%s\n", ErrorLine(number, error).c_str());
             ++failed;
@@ -160,21 +172,32 @@ int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin) 
 }
 
 int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
-                 const std::string& plugin) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "pqsim: cannot read batch '%s'\n", path.c_str());
+                 const std::string& plugin, bool trace, TraceFilter filter) {
+    std::string text, error;
+    if (!ReadWholeFile(path, &text, &error)) {
+        std::fprintf(stderr, "pqsim: %s\n", error.c_str());
         return 2;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<Scenario> scenarios;
-    std::string error;
-    if (!ParseBatch(text.str(), FolderOf(path), build, gameDir, &scenarios, &error)) {
-        std::fprintf(stderr, "pqsim: %s: %s\n", path.c_str(), error.c_str());
+    if (!ParseBatch(text, FolderOf(path), build, PortablePath(gameDir), &scenarios, &error)) {
+        std::istringstream lines(error);
+        for (std::string line; std::getline(lines, line);) {
+            std::fprintf(stderr, "pqsim: %s: %s\n", path.c_str(), line.c_str());
+        }
         return 2;
     }
-    return RunBatch(scenarios, plugin) == 0 ? 0 : 1;
+    if (scenarios.empty()) {
+        std::fprintf(stderr, "pqsim: %s: no scenarios: the file has no steps or settings\n",
+                     path.c_str());
+        return 2;
+    }
+    std::set<std::string> folders;
+    for (const Scenario& scenario : scenarios) {
+        if (folders.insert(scenario.gameDir).second) {
+            PrintGameDirNotes(scenario.gameDir);
+        }
+    }
+    return RunBatch(scenarios, plugin, trace, filter) == 0 ? 0 : 1;
 }
 
 } // namespace pqsim

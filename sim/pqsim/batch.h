@@ -3,6 +3,7 @@
 #pragma once
 
 #include "steps.h"
+#include "trace_filter.h"
 
 #include <string>
 #include <vector>
@@ -18,19 +19,22 @@ struct Scenario {
 
 // Scenarios are separated by lines "---". Each may begin with "build N" and "game-dir DIR" lines,
 // then has ordinary steps; build and gameDir are the defaults, and a relative DIR is taken from
-// folder (the batch file's). Scenarios with nothing in them are left out. On failure *error is
-// "line N: ...".
+// folder (the batch file's), backslashes as slashes; the folder must exist. Scenarios with nothing
+// in them are left out; a UTF-8 byte-order mark is skipped. On failure *error has one line
+// "line N: ..." for every bad line.
 bool ParseBatch(const std::string& text, const std::string& folder, int build,
                 const std::string& gameDir, std::vector<Scenario>* scenarios, std::string* error);
 
 // Runs each scenario after putting the host back (Boot) and reloading the plug-in, and prints one
-// BatchJsonReport line for it, or {"scenario": N, "error": "..."} when it cannot start. Returns
-// how many could not start.
-int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin);
+// BatchJsonReport line for it (with its calls when trace is set), or {"scenario": N, "error":
+// "..."} when it cannot start. Returns how many could not start.
+int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin, bool trace = false,
+             TraceFilter filter = TraceFilter::kAll);
 
 // pqsim --batch FILE: reads, parses and runs; the exit status (0, 1 if a scenario could not
-// start, 2 if the file cannot be read or parsed, with the reason on standard error).
+// start, 2 if the file cannot be read, has a bad line (each one on standard error, before anything
+// runs) or has no scenario at all).
 int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
-                 const std::string& plugin);
+                 const std::string& plugin, bool trace, TraceFilter filter);
 
 } // namespace pqsim

@@ -2,8 +2,11 @@
 // stand-in host; the call log and the plug-in's table then tell what it made of every line.
 #include "check_locations.h"
 
+#include "json.h"
 #include "platform.h"
+#include "read_file.h"
 #include "sim.h"
+#include "text_escape.h"
 
 #include <algorithm>
 #include <cctype>
@@ -111,7 +114,8 @@ bool TextOf(const sim::HostValue& value, std::string* text) {
 
 // One piece of the file as the host's line reader delivered it, and what the loader did with it.
 struct LinePiece {
-    std::string text;
+    std::string text; // as the loader sees it: up to a NUL byte
+    std::string raw;  // as the line reader took it from the file
     int bufferSize = 0;
     std::vector<std::pair<std::string, std::string>> compares; // CompareText(line, marker)
     bool scanned = false;                                      // a record was filled from it
@@ -130,7 +134,7 @@ bool PiecesOf(const std::vector<sim::HostCall>& log, std::vector<LinePiece>* pie
         } else if (entry.routine == "ReadFileLine") {
             if (!entry.result || !TextOf(*entry.result, &text))
                 break; // the end of the file
-            pieces->push_back({text, static_cast<int>(arguments.at(1).integer), {}, false});
+            pieces->push_back({text, "", static_cast<int>(arguments.at(1).integer), {}, false});
         } else if (entry.routine == "CloseFile") {
             break;
         } else if (pieces->empty()) {
@@ -170,7 +174,14 @@ std::string WithoutNewline(const std::string& text) {
 }
 
 std::string Shown(const std::string& text) {
-    return sim::QuotedText(WithoutNewline(text));
+    return CQuoted(WithoutNewline(text));
+}
+
+bool SameLetters(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 std::string Trimmed(const std::string& text) {
@@ -193,6 +204,16 @@ std::string LookalikeWarning(const LinePiece& piece) {
                                                 : "blanks around the word";
         return "not a marker: it has " + std::string(why) + "; a marker line holds \"" +
                Trimmed(marker) + "\" and nothing else";
+    }
+    return "";
+}
+
+// Why a line that is a marker but for its capitals is not one; empty for any other line.
+std::string CapitalsWarning(const LinePiece& piece) {
+    for (const auto& [text, marker] : piece.compares) {
+        std::string word = Trimmed(text), wanted = Trimmed(marker);
+        if (word != wanted && SameLetters(word, wanted))
+            return "not a marker: markers are lower case, \"" + wanted + "\", not " + CQuoted(word);
     }
     return "";
 }
@@ -230,8 +251,111 @@ bool LooksLikeComment(const std::string& name) {
     return name[0] == '#' || name[0] == ';' || StartsWith(name, "//");
 }
 
+// ---- How the loader's scan took the numbers ------------------------------------------------
+
+const char* const kAxes[] = {"x", "y", "z"};
 // The numbers left unwritten when the loader converted 0, 1 or 2 of them.
 const char* const kUnconverted[] = {"x, y and z", "y and z", "z"};
+
+bool IsBlankByte(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+size_t SkipBlanks(const std::string& text, size_t at) {
+    while (at < text.size() && IsBlankByte(text[at]))
+        ++at;
+    return at;
+}
+
+size_t WordEnd(const std::string& text, size_t at) {
+    while (at < text.size() && !IsBlankByte(text[at]))
+        ++at;
+    return at;
+}
+
+// The characters a decimal conversion takes from the start of text (0: none).
+size_t NumberLength(const std::string& text) {
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return static_cast<size_t>(end - text.c_str());
+}
+
+bool WholeNumber(const std::string& word) {
+    return !word.empty() && NumberLength(word) == word.size();
+}
+
+bool HexForm(const std::string& word) {
+    size_t at = word[0] == '-' || word[0] == '+' ? 1 : 0;
+    return word.compare(at, 2, "0x") == 0 || word.compare(at, 2, "0X") == 0;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    for (size_t at = SkipBlanks(text, 0); at < text.size(); at = SkipBlanks(text, at)) {
+        size_t end = WordEnd(text, at);
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// Follows the scan "name x y z" over the line: a warning for each number read from only part of
+// its word or in hex, and the word where the conversion stopped (empty at the line's end).
+std::string FollowNumbers(const std::string& text, int converted, int line, LocationCheck* check) {
+    size_t at = WordEnd(text, SkipBlanks(text, 0)); // past the name
+    for (int i = 0; i < converted; ++i) {
+        at = SkipBlanks(text, at);
+        std::string word = text.substr(at, WordEnd(text, at) - at);
+        size_t used = NumberLength(word);
+        std::string axis = kAxes[i];
+        if (used < word.size()) {
+            std::string rest = word.substr(used);
+            Warn(check, line, LocationWarning::kPartialNumber,
+                 axis + " is read from only part of " + CQuoted(word) + ": " +
+                     CQuoted(word.substr(0, used)) + "; the rest, " + CQuoted(rest) +
+                     (i < 2 ? ", goes on to " + std::string(kAxes[i + 1]) : ", is ignored") +
+                     (rest[0] == ',' ? " (decimal numbers take a point, not a comma)" : ""));
+        } else if (HexForm(word)) {
+            Warn(check, line, LocationWarning::kPartialNumber,
+                 axis + " is read from " + CQuoted(word) + " as a hexadecimal number");
+        }
+        at += used;
+    }
+    at = SkipBlanks(text, at);
+    return text.substr(at, WordEnd(text, at) - at);
+}
+
+// A name of several words: the place keeps the first, and the second is no number.
+bool NameHasBlank(const std::string& text) {
+    std::vector<std::string> words = Words(text);
+    if (words.size() < 5 || WholeNumber(words[1]))
+        return false;
+    return std::all_of(words.end() - 3, words.end(), WholeNumber);
+}
+
+std::string JoinedName(const std::string& text) {
+    std::vector<std::string> words = Words(text);
+    std::string name = words[0];
+    for (size_t i = 1; i + 3 < words.size(); ++i)
+        name += "_" + words[i];
+    return name;
+}
+
+void WarnUnconverted(const std::string& text, const std::string& name, int converted,
+                     const std::string& stop, int line, LocationCheck* check) {
+    if (converted == 0 && NameHasBlank(text)) {
+        Warn(check, line, LocationWarning::kNameWithBlank,
+             "the name has a blank: the place is named " + CQuoted(name) +
+                 " and its numbers do not convert; a name is one word (e.g. " + JoinedName(text) +
+                 ")");
+        return;
+    }
+    std::string what =
+        stop.empty() ? " is missing" : " did not convert (" + CQuoted(stop) + " is not a number)";
+    Warn(check, line, LocationWarning::kBadNumbers,
+         std::string(kAxes[converted]) + what + ": the record has 0 for " +
+             kUnconverted[converted]);
+}
 
 // What the game has: 0 where the loader wrote nothing (the table starts out zero).
 std::string Coordinates(const Record& record, int converted) {
@@ -266,7 +390,11 @@ void ExplainRecord(const LinePiece& piece, const Record& record, bool lookalike,
     else if (converted < 3 && LooksLikeComment(name))
         Warn(check, line, LocationWarning::kCommentRecord,
              "there are no comments inside a section: this line uses up " + which);
-    else if (converted < 3)
+    else if (!name.empty() && !NameWasCut(name, piece.text)) {
+        std::string stop = FollowNumbers(piece.text, converted, line, check);
+        if (converted < 3)
+            WarnUnconverted(piece.text, name, converted, stop, line, check);
+    } else if (converted < 3)
         Warn(check, line, LocationWarning::kBadNumbers,
              std::string(kUnconverted[converted]) + " did not convert: the record has 0 there");
     if (!name.empty())
@@ -298,11 +426,12 @@ void ExplainDropped(const LinePiece& piece, int line, LoaderState* state, Locati
 void ExplainPiece(const LinePiece& piece, const Record* table, bool lastPiece, LoaderState* state,
                   LocationCheck* check) {
     const int line = state->line;
-    const std::string lookalike = LookalikeWarning(piece);
+    const std::string lookalike = LookalikeWarning(piece), capitals = CapitalsWarning(piece);
     auto equal = std::find_if(piece.compares.begin(), piece.compares.end(),
                               [](const auto& compare) { return compare.first == compare.second; });
     if (piece.scanned && state->nextRecord < kRecordCount)
-        ExplainRecord(piece, table[state->nextRecord], !lookalike.empty(), line, state, check);
+        ExplainRecord(piece, table[state->nextRecord], !lookalike.empty() || !capitals.empty(),
+                      line, state, check);
     else if (equal != piece.compares.end())
         ExplainMarker(equal == piece.compares.begin(), equal->second, line, state, check);
     else if (piece.compares.size() > 1)
@@ -311,13 +440,35 @@ void ExplainPiece(const LinePiece& piece, const Record* table, bool lastPiece, L
         Say(check, line, "ignored (outside a section): " + Shown(piece.text));
     if (!lookalike.empty())
         Warn(check, line, LocationWarning::kMarkerLookalike, lookalike);
+    else if (!capitals.empty())
+        Warn(check, line, LocationWarning::kMarkerCapitals, capitals);
+    size_t nul = piece.raw.find('\0');
+    if (nul != std::string::npos)
+        Warn(check, line, LocationWarning::kNulByte,
+             "a NUL byte after " + std::to_string(nul) +
+                 " characters: the loader takes the line to end there");
 
-    if (!piece.text.empty() && piece.text.back() == '\n')
+    if (!piece.raw.empty() && piece.raw.back() == '\n')
         ++state->line;
     else if (!lastPiece)
         Warn(check, line, LocationWarning::kLongLine,
              "longer than " + std::to_string(piece.bufferSize - 2) +
                  " characters: the rest of it is read as one more line");
+}
+
+// What the line reader took from the file for each piece: up to and with a newline, at most the
+// buffer less one byte. The log shows a piece only up to a NUL byte; the file has the rest.
+void TakeRawPieces(const std::string& file, std::vector<LinePiece>* pieces) {
+    size_t at = 0;
+    for (LinePiece& piece : *pieces) {
+        size_t newline = file.find('\n', at);
+        size_t end = newline == std::string::npos ? file.size() : newline + 1;
+        end = std::min(end, at + static_cast<size_t>(std::max(1, piece.bufferSize - 1)));
+        piece.raw = file.substr(at, end - at);
+        if (piece.raw.compare(0, piece.text.size(), piece.text) != 0)
+            piece.raw = piece.text; // not the file the loader read: trust the log
+        at = end;
+    }
 }
 
 void WarnDuplicates(const LoaderState& state, LocationCheck* check) {
@@ -341,7 +492,8 @@ void WarnDuplicates(const LoaderState& state, LocationCheck* check) {
 LocationCheck CheckLocations(const std::string& file, const std::string& plugin, int build) {
     LocationCheck check;
     LoaderRun run;
-    if (!RunLoader(file, plugin, build, &run, &check.error))
+    if (!ReadWholeFile(file, &check.text, &check.error) ||
+        !RunLoader(file, plugin, build, &run, &check.error))
         return check;
     std::vector<LinePiece> pieces;
     if (!PiecesOf(run.log, &pieces)) {
@@ -349,6 +501,7 @@ LocationCheck CheckLocations(const std::string& file, const std::string& plugin,
                       " at the game start (build " + std::to_string(build) + ")";
         return check;
     }
+    TakeRawPieces(check.text, &pieces);
     LoaderState state;
     for (size_t i = 0; i < pieces.size(); ++i)
         ExplainPiece(pieces[i], run.table.data(), i + 1 == pieces.size(), &state, &check);
@@ -360,24 +513,94 @@ LocationCheck CheckLocations(const std::string& file, const std::string& plugin,
     return check;
 }
 
-std::string FormatLocationCheck(const LocationCheck& check, const std::string& file) {
-    if (!check.error.empty())
-        return "pqsim: " + check.error + "\n";
-    std::vector<LocationNote> notes = check.notes;
-    // File-wide notes (line 0) go last; the rest stay in the order they were made within a line.
+namespace {
+
+// File-wide notes (line 0) go last; the rest stay in the order they were made within a line.
+std::vector<LocationNote> InLineOrder(std::vector<LocationNote> notes) {
     std::stable_sort(notes.begin(), notes.end(), [](const LocationNote& a, const LocationNote& b) {
         return (a.line == 0 ? INT32_MAX : a.line) < (b.line == 0 ? INT32_MAX : b.line);
     });
-    std::string out = file + ", as the plug-in reads it at a game start:\n";
+    return notes;
+}
+
+} // namespace
+
+std::string FormatLocationCheck(const LocationCheck& check, const std::string& file) {
+    if (!check.error.empty())
+        return "pqsim: " + check.error + "\n";
+    std::vector<LocationNote> notes = InLineOrder(check.notes);
+    std::string out = CEscaped(file) + ", as the plug-in reads it at a game start:\n";
+    std::map<LocationWarning, int> seen;
     for (const LocationNote& note : notes) {
+        if (note.warning && ++seen[note.kind] > kWarningsShownPerKind)
+            continue;
         out += note.line == 0 ? "end of file" : "line " + std::to_string(note.line);
         out += note.warning ? ": warning: " : ": ";
         out += note.text + "\n";
     }
+    for (const auto& [kind, count] : seen)
+        if (count > kWarningsShownPerKind)
+            out += std::to_string(count - kWarningsShownPerKind) + " more warnings of the kind \"" +
+                   LocationWarningName(kind) + "\" are not shown (--json lists them all)\n";
     out += std::to_string(check.records) + " of 64 records used, " +
            (check.warnings == 0 ? "no" : std::to_string(check.warnings)) +
            (check.warnings == 1 ? " warning\n" : " warnings\n");
     return out;
+}
+
+const char* LocationWarningName(LocationWarning kind) {
+    static const std::map<LocationWarning, const char*> kNames = {
+        {LocationWarning::kMarkerLookalike, "marker-lookalike"},
+        {LocationWarning::kEmptyRecord, "empty-record"},
+        {LocationWarning::kCommentRecord, "comment-record"},
+        {LocationWarning::kBadNumbers, "bad-numbers"},
+        {LocationWarning::kNameCut, "name-cut"},
+        {LocationWarning::kPastLastRecord, "past-last-record"},
+        {LocationWarning::kLongLine, "long-line"},
+        {LocationWarning::kUnclosedSection, "unclosed-section"},
+        {LocationWarning::kDuplicateName, "duplicate-name"},
+        {LocationWarning::kPartialNumber, "partial-number"},
+        {LocationWarning::kNameWithBlank, "name-with-blank"},
+        {LocationWarning::kMarkerCapitals, "marker-capitals"},
+        {LocationWarning::kNulByte, "nul-byte"},
+    };
+    return kNames.at(kind);
+}
+
+std::string LocationCheckJson(const LocationCheck& check, const std::string& file) {
+    JsonWriter out;
+    out.BeginObject();
+    out.Key("file");
+    out.String(file);
+    if (!check.error.empty()) {
+        out.Key("error");
+        out.String(check.error);
+        out.EndObject();
+        return out.Text();
+    }
+    out.Key("records");
+    out.Int(check.records);
+    out.Key("warnings");
+    out.Int(check.warnings);
+    out.Key("notes");
+    out.BeginArray();
+    for (const LocationNote& note : InLineOrder(check.notes)) {
+        out.BeginObject();
+        out.Key("line");
+        out.Int(note.line);
+        out.Key("warning");
+        out.Bool(note.warning);
+        if (note.warning) {
+            out.Key("kind");
+            out.String(LocationWarningName(note.kind));
+        }
+        out.Key("text");
+        out.String(note.text);
+        out.EndObject();
+    }
+    out.EndArray();
+    out.EndObject();
+    return out.Text();
 }
 
 int LocationCheckStatus(const LocationCheck& check) {

@@ -17,7 +17,17 @@ enum class LocationWarning {
     kLongLine,        // the line was longer than the loader's buffer: the rest came as another line
     kUnclosedSection, // the file ended inside a section
     kDuplicateName,   // a name given more than once: the last one wins
+    kPartialNumber,   // a coordinate's word was read only in part ("1.5.5", "615,5") or as hex
+    kNameWithBlank,   // the name had a blank: the place got only its first word
+    kMarkerCapitals,  // a marker word in other capitals ("Coordinates")
+    kNulByte,         // a NUL byte: the loader sees the line end there
 };
+
+// The warning's name in JSON ("name-cut").
+const char* LocationWarningName(LocationWarning kind);
+
+// How many warnings of one kind the text report shows; the rest are counted.
+constexpr int kWarningsShownPerKind = 5;
 
 // One thing said about a line of the file (line 0: about the whole file).
 struct LocationNote {
@@ -28,6 +38,7 @@ struct LocationNote {
 };
 
 struct LocationCheck {
+    std::string text;  // the file's bytes
     std::string error; // why the check could not run; empty when it ran
     std::vector<LocationNote> notes;
     int records = 0; // records the loader filled
@@ -40,6 +51,10 @@ LocationCheck CheckLocations(const std::string& file, const std::string& plugin,
 
 // The notes line by line, warnings after the line they are about, then a summary.
 std::string FormatLocationCheck(const LocationCheck& check, const std::string& file);
+
+// The same as one JSON object: "file", "records", "warnings", "notes" (each "line", "warning",
+// "kind" for a warning, "text"), or "file" and "error" when the check could not run.
+std::string LocationCheckJson(const LocationCheck& check, const std::string& file);
 
 // 0 when there is nothing to warn about, 1 with warnings, 2 when the check could not run.
 int LocationCheckStatus(const LocationCheck& check);

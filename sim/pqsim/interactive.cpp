@@ -1,8 +1,12 @@
 // pqsim's live session: the key map from terminal input to host key codes, the frame loop on the
-// host's clock, and the drawing of the host's lines and a status panel on the terminal.
+// host's clock, pqsim's prompt, and the drawing of the host's lines, the panel and the call pane.
 #include "interactive.h"
 
 #include "keys.h"
+#include "live_panel.h"
+#include "live_record.h"
+#include "outcome.h"
+#include "steps.h"
 #include "terminal.h"
 
 #include <algorithm>
@@ -18,28 +22,78 @@ namespace {
 constexpr int kFrameMilliseconds = 33; // about 30 frames a second
 constexpr int kDefaultCols = 80, kDefaultRows = 24;
 constexpr char kEscape = '\x1b';
+constexpr int32_t kEscapeKey = 1041; // the stand-in's code for Escape (see the key map)
+constexpr int32_t kFirstPrintable = 32, kLastPrintable = 126;
 
-// What the terminal sends for the host's keys that are not printable characters. Cursor keys
-// come in both the normal (ESC [) and the application (ESC O) form; the keypad sends its own
-// codes in application keypad mode, which the session turns on.
+// What the terminal sends for keys that are not printable characters. Cursor keys come in both
+// the normal (ESC [) and the application (ESC O) form; the keypad sends its own codes in
+// application keypad mode, which the session turns on. Keys the console does not use still reach
+// the host, with codes of the stand-in's own choosing, as the game would get them.
 struct KeySequence {
     const char* bytes;
+    KeyAction action;
     int32_t code;
 };
 using namespace sim::keys;
 const KeySequence kKeyMap[] = {
-    {"\r", kEnter},           {"\n", kEnter},     // as some terminals send it
-    {"\x7f", kBackspace},     {"\b", kBackspace}, // as some terminals send it
-    {"\x1b[A", kUp},          {"\x1bOA", kUp},    // application cursor keys
-    {"\x1b[B", kDown},        {"\x1bOB", kDown},  // application cursor keys
-    {"\x1bOo", kKeypadSlash}, {"\x1bOj", kKeypadStar},  {"\x1bOk", kKeypadPlus},
-    {"\x1bOm", kKeypadMinus}, {"\x1bOn", kKeypadPoint}, {"\x1bOq", kKeypad1},
-    {"\x1bOr", kKeypad2},     {"\x1bOs", kKeypad3},     {"\x1bOt", kKeypad4},
-    {"\x1bOu", kKeypad5},     {"\x1bOv", kKeypad6},     {"\x1bOw", kKeypad7},
-    {"\x1bOx", kKeypad8},     {"\x1bOy", kKeypad9},     {"\x1bOp", kKeypad0},
-    {"\x1bOM", kKeypadEnter},
+    {"\r", KeyAction::kHost, kEnter},           // Enter
+    {"\n", KeyAction::kHost, kEnter},           // Enter, as some terminals send it
+    {"\x7f", KeyAction::kHost, kBackspace},     // Backspace
+    {"\b", KeyAction::kHost, kBackspace},       // Backspace, as some terminals send it
+    {"\x1b[A", KeyAction::kHost, kUp},          // Up
+    {"\x1bOA", KeyAction::kHost, kUp},          // Up, application cursor keys
+    {"\x1b[B", KeyAction::kHost, kDown},        // Down
+    {"\x1bOB", KeyAction::kHost, kDown},        // Down, application cursor keys
+    {"\x1bOo", KeyAction::kHost, kKeypadSlash}, // keypad /
+    {"\x1bOj", KeyAction::kHost, kKeypadStar},  // keypad *
+    {"\x1bOk", KeyAction::kHost, kKeypadPlus},  // keypad +
+    {"\x1bOm", KeyAction::kHost, kKeypadMinus}, // keypad -
+    {"\x1bOn", KeyAction::kHost, kKeypadPoint}, // keypad .
+    {"\x1bOq", KeyAction::kHost, kKeypad1},     // keypad 1
+    {"\x1bOr", KeyAction::kHost, kKeypad2},     // keypad 2
+    {"\x1bOs", KeyAction::kHost, kKeypad3},     // keypad 3
+    {"\x1bOt", KeyAction::kHost, kKeypad4},     // keypad 4
+    {"\x1bOu", KeyAction::kHost, kKeypad5},     // keypad 5
+    {"\x1bOv", KeyAction::kHost, kKeypad6},     // keypad 6
+    {"\x1bOw", KeyAction::kHost, kKeypad7},     // keypad 7
+    {"\x1bOx", KeyAction::kHost, kKeypad8},     // keypad 8
+    {"\x1bOy", KeyAction::kHost, kKeypad9},     // keypad 9
+    {"\x1bOp", KeyAction::kHost, kKeypad0},     // keypad 0
+    {"\x1bOM", KeyAction::kHost, kKeypadEnter}, // keypad Enter
+    // Keys the console ignores: the host still gets them.
+    {"\x1b[D", KeyAction::kHost, 1021},     // Left
+    {"\x1bOD", KeyAction::kHost, 1021},     // Left, application cursor keys
+    {"\x1b[C", KeyAction::kHost, 1022},     // Right
+    {"\x1bOC", KeyAction::kHost, 1022},     // Right, application cursor keys
+    {"\t", KeyAction::kHost, 1040},         // Tab
+    {"\x1b", KeyAction::kHost, kEscapeKey}, // Escape
+    {"\x1b[H", KeyAction::kHost, 1043},     // Home
+    {"\x1bOH", KeyAction::kHost, 1043},     // Home, application cursor keys
+    {"\x1b[1~", KeyAction::kHost, 1043},    // Home, as some terminals send it
+    {"\x1b[F", KeyAction::kHost, 1044},     // End
+    {"\x1bOF", KeyAction::kHost, 1044},     // End, application cursor keys
+    {"\x1b[4~", KeyAction::kHost, 1044},    // End, as some terminals send it
+    {"\x1b[2~", KeyAction::kHost, 1046},    // Insert
+    {"\x1b[3~", KeyAction::kHost, 1047},    // Delete
+    {"\x1b[5~", KeyAction::kHost, 1048},    // Page Up
+    {"\x1b[6~", KeyAction::kHost, 1049},    // Page Down
+    {"\x1bOP", KeyAction::kHost, 1001},     // F1
+    {"\x1bOS", KeyAction::kHost, 1004},     // F4
+    {"\x1b[15~", KeyAction::kHost, 1005},   // F5
+    {"\x1b[17~", KeyAction::kHost, 1006},   // F6
+    {"\x1b[18~", KeyAction::kHost, 1007},   // F7
+    {"\x1b[19~", KeyAction::kHost, 1008},   // F8
+    {"\x1b[20~", KeyAction::kHost, 1009},   // F9
+    {"\x1b[23~", KeyAction::kHost, 1011},   // F11
+    {"\x1b[24~", KeyAction::kHost, 1012},   // F12
+    // The session's own keys.
+    {"\x1bOQ", KeyAction::kPrompt, 0},   // F2
+    {"\x1b[12~", KeyAction::kPrompt, 0}, // F2, as some terminals send it
+    {"\x1bOR", KeyAction::kTrace, 0},    // F3
+    {"\x1b[13~", KeyAction::kTrace, 0},  // F3, as some terminals send it
+    {"\x1b[21~", KeyAction::kQuit, 0},   // F10
+    {"\x03", KeyAction::kQuit, 0},       // Ctrl-C
 };
-constexpr int32_t kFirstPrintable = 32, kLastPrintable = 126;
 
 // ---- Keys --------------------------------------------------------------------------------------
 
@@ -60,6 +114,9 @@ size_t EscapeLength(const std::string& input) {
     if (input[1] == 'O') {
         return input.size() >= 3 ? 3 : 0;
     }
+    if (input[1] == kEscape) {
+        return 1; // Escape, and then another key's sequence
+    }
     return 2; // Alt with a key
 }
 
@@ -68,14 +125,14 @@ TerminalKey Lookup(const std::string& sequence) {
     key.length = sequence.size();
     for (const KeySequence& entry : kKeyMap) {
         if (sequence == entry.bytes) {
+            key.action = entry.action;
             key.code = entry.code;
-            key.known = true;
         }
     }
     unsigned char first = static_cast<unsigned char>(sequence[0]);
     if (sequence.size() == 1 && first >= kFirstPrintable && first <= kLastPrintable) {
+        key.action = KeyAction::kHost;
         key.code = first;
-        key.known = true;
     }
     return key;
 }
@@ -100,14 +157,6 @@ std::string KeyName(const std::string& sequence) {
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
-std::string Printable(const std::string& text) {
-    std::string shown = text;
-    for (char& c : shown) {
-        c = (c >= kFirstPrintable && c <= kLastPrintable) ? c : '?';
-    }
-    return shown;
-}
-
 // A row of the terminal, cols wide, with text laid over it from a column.
 void Lay(std::string* row, int col, const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
@@ -118,79 +167,20 @@ void Lay(std::string* row, int col, const std::string& text) {
     }
 }
 
-std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, a, b, c, d);
-    return text;
-}
-
-std::string PlayerText() {
-    sim::Player player = sim::GetPlayer();
-    if (!player.present) {
-        return "player   none";
-    }
-    return "player   at " + Format("(%.3f, %.3f, %.3f)", player.x, player.y, player.z) +
-           Format(", health %.3f, armour %.3f", player.health, player.armour) + ", wanted " +
-           std::to_string(player.wantedLevel) + ", weapons " +
-           std::to_string(player.weapons.size());
-}
-
-std::string VehicleText() {
-    sim::Vehicle vehicle = sim::GetVehicle();
-    if (!vehicle.present) {
-        return "vehicle  none (on foot)";
-    }
-    return "vehicle  model " + std::to_string(vehicle.model) + " at " +
-           Format("(%.3f, %.3f, %.3f), health %.3f", vehicle.x, vehicle.y, vehicle.z,
-                  vehicle.health) +
-           ", lock " + std::to_string(vehicle.lock);
-}
-
-std::string WorldText() {
-    sim::World world = sim::GetWorld();
-    return "world    " +
-           Format("%02.0f:%02.0f, time scale %.3f", world.hour, world.minute, world.timeScale) +
-           ", weather " + std::to_string(world.forcedWeather) + ", area " +
-           std::to_string(world.area);
-}
-
 // The session's state beyond the host: its clock, the terminal and what is shown.
 struct Live {
+    LiveOptions options;
+    PanelState panel;
+    LiveRecorder record;
     int cols = kDefaultCols, rows = kDefaultRows;
     uint32_t clock = 0;
+    uint32_t clockOffset = 0; // what a `clock` step at the prompt added to the time since start
     std::deque<int32_t> keys;
     std::string input, endedBy;
     size_t timedSeen = 0;           // timed texts already noticed
-    uint32_t timedShownAt = 0;      // host clock when the newest one appeared
+    bool tracePane = false;         // the call pane is shown
     std::vector<std::string> shown; // the terminal's rows as last written
 };
-
-std::string TimedText(const Live& live) {
-    std::vector<sim::TimedText> timed = sim::TimedTexts();
-    if (timed.empty()) {
-        return "timed";
-    }
-    int64_t left = int64_t(timed.back().milliseconds) - (live.clock - live.timedShownAt);
-    if (left <= 0) {
-        return "timed";
-    }
-    return "timed    " + Printable(timed.back().text) + Format("  (%.1f s)", left / 1000.0);
-}
-
-std::vector<std::string> PanelRows(const Live& live) {
-    sim::ScreenSize screen = sim::GetScreen();
-    std::vector<std::string> messages = sim::Messages();
-    std::string header = " pqsim live | build " + std::to_string(sim::CurrentBuild()) +
-                         " | host screen " + std::to_string(screen.width) + "x" +
-                         std::to_string(screen.height) +
-                         " | ` opens the console | F10 or Ctrl-C quits";
-    return {header,
-            PlayerText(),
-            VehicleText(),
-            WorldText(),
-            "message  " + (messages.empty() ? std::string() : Printable(messages.back())),
-            TimedText(live)};
-}
 
 int ScreenRows(const Live& live) {
     return std::max(1, live.rows - kPanelRows);
@@ -206,8 +196,19 @@ void LayHostLines(const Live& live, std::vector<std::string>* rows) {
         double row = std::floor(line.y * ScreenRows(live) / screen.height);
         double col = std::floor(line.x * live.cols / screen.width);
         if (row >= 0 && row < ScreenRows(live) && std::fabs(col) < live.cols) {
-            Lay(&(*rows)[static_cast<size_t>(row)], static_cast<int>(col), Printable(line.text));
+            Lay(&(*rows)[static_cast<size_t>(row)], static_cast<int>(col), TerminalText(line.text));
         }
+    }
+}
+
+// The call pane covers the right half of the screen area while it is shown.
+void LayCallPane(const Live& live, std::vector<std::string>* rows) {
+    int left = live.cols / 2;
+    std::vector<std::string> pane = CallPaneRows(live.panel, ScreenRows(live));
+    for (size_t i = 0; i < pane.size(); ++i) {
+        std::string text = "| " + pane[i];
+        text.resize(static_cast<size_t>(live.cols - left), ' ');
+        Lay(&(*rows)[i], left, text);
     }
 }
 
@@ -215,7 +216,10 @@ std::vector<std::string> Compose(const Live& live) {
     std::vector<std::string> rows(static_cast<size_t>(live.rows),
                                   std::string(static_cast<size_t>(live.cols), ' '));
     LayHostLines(live, &rows);
-    std::vector<std::string> panel = PanelRows(live);
+    if (live.tracePane) {
+        LayCallPane(live, &rows);
+    }
+    std::vector<std::string> panel = PanelRows(live.panel);
     for (size_t i = 0; i < panel.size(); ++i) {
         size_t row = static_cast<size_t>(ScreenRows(live)) + i;
         if (row < rows.size()) {
@@ -250,7 +254,7 @@ void Draw(Live* live) {
     live->shown.swap(rows);
 }
 
-// ---- Session -----------------------------------------------------------------------------------
+// ---- The host's frames -------------------------------------------------------------------------
 
 void FitScreen(Live* live) {
     int cols = 0, rows = 0;
@@ -260,12 +264,93 @@ void FitScreen(Live* live) {
     }
     sim::ScreenSize screen = HostScreenFor(live->cols, live->rows);
     sim::SetScreen(screen.width, screen.height);
+    live->record.Screen(screen.width, screen.height);
     live->shown.clear();
     terminal::Write("\x1b[0m\x1b[2J");
 }
 
-// Moves whole keys from the input to the queue; false at a key outside the host's set.
-bool TakeKeys(Live* live, bool final) {
+// One host frame: the clock, at most one key (the console takes one key a frame), the frame.
+void RunFrame(Live* live) {
+    sim::SetClock(live->clock);
+    sim::ClearCallLog(); // the log holds one frame: the pane shows the frame that ran a line
+    bool hasKey = !live->keys.empty();
+    int32_t code = hasKey ? live->keys.front() : 0;
+    bool started = sim::HostTargetsReached().starts > 0;
+    if (hasKey) {
+        sim::PassKey(code);
+        live->keys.pop_front();
+    }
+    sim::PassFrame();
+    live->record.Frame(hasKey, code, live->clock);
+    std::vector<sim::HostCall> calls = sim::Calls();
+    std::vector<LineOutcome> outcomes = Outcomes(calls, started);
+    if (!outcomes.empty()) {
+        live->panel.lastLine = outcomes.back().line;
+        live->panel.lastOutcome = outcomes.back().Text();
+        live->panel.lineCalls = sim::CallLog();
+    }
+    size_t timedCount = sim::TimedTexts().size();
+    if (timedCount != live->timedSeen) {
+        live->timedSeen = timedCount;
+        live->panel.timedShownAt = live->clock;
+    }
+}
+
+// ---- pqsim's prompt ----------------------------------------------------------------------------
+
+void RunPromptStep(Live* live, uint32_t elapsed) {
+    std::string line = live->panel.prompt, error;
+    live->panel.prompting = false;
+    live->panel.prompt.clear();
+    Step step;
+    LineResult result = ParseLine(line, &step, &error);
+    if (result == LineResult::kError) {
+        live->panel.promptNote = "not run: " + error;
+        return;
+    }
+    if (result == LineResult::kNothing) {
+        live->panel.promptNote.clear();
+        return;
+    }
+    std::string messages;
+    RunOptions options;
+    options.printShows = false;
+    options.messages = &messages;
+    RunStep(step, options);
+    live->record.Step(line);
+    if (StepName(step) == "clock") {
+        live->clockOffset = static_cast<uint32_t>(step.numbers[0]) - elapsed;
+    }
+    live->panel.promptNote = "ran '" + line + "'" + (messages.empty() ? "" : ": " + messages);
+}
+
+// A key while the prompt is open edits it; Enter runs it, Escape or F2 closes it.
+void PromptKey(Live* live, const TerminalKey& key, uint32_t elapsed) {
+    if (key.action == KeyAction::kPrompt ||
+        (key.action == KeyAction::kHost && key.code == kEscapeKey)) {
+        live->panel.prompting = false;
+    } else if (key.action == KeyAction::kHost && key.code == kEnter) {
+        RunPromptStep(live, elapsed);
+    } else if (key.action == KeyAction::kHost && key.code == kBackspace) {
+        if (!live->panel.prompt.empty()) {
+            live->panel.prompt.pop_back();
+        }
+    } else if (key.action == KeyAction::kHost && key.code >= kFirstPrintable &&
+               key.code <= kLastPrintable) {
+        live->panel.prompt += static_cast<char>(key.code);
+    }
+}
+
+// ---- Session -----------------------------------------------------------------------------------
+
+uint32_t Elapsed(std::chrono::steady_clock::time_point start) {
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count());
+}
+
+// Moves whole keys from the input to where they go; false at a key that ends the session.
+bool TakeKeys(Live* live, bool final, uint32_t elapsed) {
     for (;;) {
         TerminalKey key = ReadTerminalKey(live->input, final);
         if (key.length == 0) {
@@ -273,38 +358,33 @@ bool TakeKeys(Live* live, bool final) {
         }
         std::string sequence = live->input.substr(0, key.length);
         live->input.erase(0, key.length);
-        if (!key.known) {
+        if (key.action == KeyAction::kQuit) {
             live->endedBy = "by the key " + KeyName(sequence);
             return false;
         }
-        live->keys.push_back(key.code);
+        if (live->panel.prompting) {
+            PromptKey(live, key, elapsed);
+        } else if (key.action == KeyAction::kPrompt) {
+            live->panel.prompting = true;
+        } else if (key.action == KeyAction::kTrace) {
+            live->tracePane = !live->tracePane;
+        } else if (key.action == KeyAction::kIgnore) {
+            live->panel.ignoredKey = KeyName(sequence);
+        } else {
+            live->keys.push_back(key.code);
+        }
     }
 }
 
-bool ReadKeys(Live* live, int waitMilliseconds) {
+bool ReadKeys(Live* live, int waitMilliseconds, uint32_t elapsed) {
     if (!terminal::WaitForInput(waitMilliseconds)) {
-        return TakeKeys(live, true);
+        return TakeKeys(live, true, elapsed);
     }
     if (!terminal::Read(&live->input)) {
         live->endedBy = "at the end of input";
         return false;
     }
-    return TakeKeys(live, false);
-}
-
-// One host frame: the clock, at most one key (the console takes one key a frame), the frame.
-void RunFrame(Live* live) {
-    sim::SetClock(live->clock);
-    if (!live->keys.empty()) {
-        sim::PassKey(live->keys.front());
-        live->keys.pop_front();
-    }
-    sim::PassFrame();
-    size_t timedCount = sim::TimedTexts().size();
-    if (timedCount != live->timedSeen) {
-        live->timedSeen = timedCount;
-        live->timedShownAt = live->clock;
-    }
+    return TakeKeys(live, false, elapsed);
 }
 
 void Loop(Live* live) {
@@ -313,7 +393,7 @@ void Loop(Live* live) {
     for (;;) {
         int wait = static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count());
-        if (!ReadKeys(live, wait)) {
+        if (!ReadKeys(live, wait, Elapsed(start))) {
             return;
         }
         if (terminal::StopSignal() != 0) {
@@ -326,8 +406,8 @@ void Loop(Live* live) {
         if (terminal::TakeResized()) {
             FitScreen(live);
         }
-        live->clock = static_cast<uint32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        live->clock = Elapsed(start) + live->clockOffset;
+        live->panel.clock = live->clock;
         RunFrame(live);
         Draw(live);
         next += std::chrono::milliseconds(kFrameMilliseconds);
@@ -360,20 +440,21 @@ sim::ScreenSize HostScreenFor(int cols, int rows) {
     return {kLiveScreenWidth, std::max(1, static_cast<int>(std::lround(height)))};
 }
 
-bool RunLiveSession(std::string* error) {
+bool RunLiveSession(const LiveOptions& options, std::string* error) {
+    Live live;
+    live.options = options;
+    live.panel.gameDir = options.gameDir;
+    live.panel.traceFilter = options.traceFilter;
+    live.record.Begin(options.recordPath, options.recordPrefix, sim::CurrentBuild());
     if (!terminal::Enter(error)) {
         return false;
     }
-    Live live;
     live.timedSeen = sim::TimedTexts().size();
     FitScreen(&live);
-    if (sim::HostTargetsReached().starts == 0) {
-        sim::PassGameStart(); // as the game does once it is up: the saved locations are read
-    }
     Loop(&live);
     terminal::Leave();
     std::fprintf(stderr, "pqsim: live session ended %s\n", live.endedBy.c_str());
-    return true;
+    return live.record.Finish(error);
 }
 
 } // namespace pqsim

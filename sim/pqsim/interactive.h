@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sim.h"
+#include "trace_filter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,13 +12,22 @@
 namespace pqsim {
 
 constexpr int kLiveScreenWidth = 640; // host units across the terminal, whatever its width
-constexpr int kPanelRows = 6;         // terminal rows below the host's screen
+constexpr int kPanelRows = 8;         // terminal rows below the host's screen
+
+// What a key does in the live session.
+enum class KeyAction {
+    kHost,   // passed to the host with its key code (the console ignores the codes it does not use)
+    kPrompt, // F2: opens pqsim's own prompt, which runs a step
+    kTrace,  // F3: shows or hides the pane of the last line's host calls
+    kQuit,   // F10 or Ctrl-C: ends the session
+    kIgnore, // a sequence the session does not know: dropped, shown in the panel
+};
 
 // One key read from the front of the terminal's input.
 struct TerminalKey {
-    size_t length = 0;  // bytes it took; 0 when the input is empty or the key is not complete
-    int32_t code = 0;   // the host's key code, when known
-    bool known = false; // false: a key outside the host's set (F10, Ctrl-C, Escape, ...)
+    size_t length = 0; // bytes it took; 0 when the input is empty or the key is not complete
+    KeyAction action = KeyAction::kIgnore;
+    int32_t code = 0; // the host's key code, for kHost
 };
 
 // Reads one key. With final set, input that stops inside an escape sequence is taken as it is
@@ -28,9 +38,17 @@ TerminalKey ReadTerminalKey(const std::string& input, bool final);
 // down in proportion to the rows above the panel, a character cell being twice as tall as wide.
 sim::ScreenSize HostScreenFor(int cols, int rows);
 
-// Runs the live session on the terminal of standard input and output until a key outside the
-// host's set, the end of input or a signal ends it, and puts the terminal back as it was. The
-// host must be booted with the plug-in loaded. False with a reason when there is no terminal.
-bool RunLiveSession(std::string* error);
+struct LiveOptions {
+    std::string gameDir;                               // for the names of weapons and vehicles
+    TraceFilter traceFilter = TraceFilter::kNoDrawing; // what the call pane shows
+    std::string recordPath;   // where the session is written as steps, or ""
+    std::string recordPrefix; // the steps that ran before the session
+};
+
+// Runs the live session on the terminal of standard input and output until F10, Ctrl-C, the end
+// of input or a signal ends it, and puts the terminal back as it was. The host must be booted
+// with the plug-in loaded. False with a reason when there is no terminal or the record cannot be
+// written.
+bool RunLiveSession(const LiveOptions& options, std::string* error);
 
 } // namespace pqsim

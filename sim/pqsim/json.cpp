@@ -57,14 +57,14 @@ std::string JsonQuote(const std::string& text) {
 }
 
 std::string JsonFixed(double value) {
-    if (!std::isfinite(value)) {
-        return "null";
+    if (std::isnan(value)) {
+        return "\"NaN\"";
     }
-    char number[64];
-    int length = std::snprintf(number, sizeof number, "%.3f", value);
-    if (length < 0 || length >= static_cast<int>(sizeof number)) {
-        return "null"; // beyond 1e60 or so: too long for the buffer
+    if (std::isinf(value)) {
+        return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
     }
+    char number[400]; // the largest double has 309 digits before the point
+    std::snprintf(number, sizeof number, "%.3f", value);
     return number;
 }
 

@@ -12,7 +12,8 @@ namespace pqsim {
 // \u00XX, so any byte string gives valid JSON text.
 std::string JsonQuote(const std::string& text);
 
-// A number with exactly three decimals ("%.3f"); NaN and infinities become null.
+// A number with exactly three decimals ("%.3f"). JSON has no NaN or infinity: they are written as
+// the strings "NaN", "Infinity" and "-Infinity", so a reader can tell them from a missing value.
 std::string JsonFixed(double value);
 
 // "0x4a64e4": lower-case hex without padding.

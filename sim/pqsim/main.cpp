@@ -2,14 +2,19 @@
 // frames, and reports what the host saw (readable text or one JSON line).
 #include "batch.h"
 #include "check_exe.h"
+#include "check_items.h"
 #include "check_locations.h"
+#include "game_dir.h"
 #include "interactive.h"
 #include "map.h"
 #include "platform.h"
+#include "read_file.h"
 #include "report.h"
 #include "screenshot.h"
 #include "sim.h"
 #include "steps.h"
+#include "trace_filter.h"
+#include "usage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,26 +37,19 @@ struct Options {
     int build = 1;
     std::string gameDir, plugin, script;
     std::string checkLocations;     // a saved-locations file to check instead of a session
+    std::string checkItems;         // an item definition file to check instead of a session
     std::string checkExe;           // a game executable to check instead of a session
     std::vector<std::string> steps; // the -e steps, in order
     bool trace = false, json = false, version = false, help = false;
-    bool interactive = false; // the live session, after the steps
-    bool map = false;         // where the build's functions, variables, records and sites are
-    std::string screenshot;   // the last frame as a PNG, at the end
-    std::string batch;        // a file of scenarios, each its own session
+    bool interactive = false;       // the live session, after the steps
+    bool map = false;               // where the build's functions, variables, records and sites are
+    std::string screenshot;         // the last frame as a PNG, at the end
+    std::string batch;              // a file of scenarios, each its own session
+    std::vector<std::string> given; // the options as named on the command line, in order
+    std::string record;             // --record: the live session as a step script
+    pqsim::TraceFilter traceFilter = pqsim::TraceFilter::kAll;
+    bool traceFilterGiven = false;
 };
-
-const char kUsage[] =
-    "usage: pqsim [--build N] [--game-dir DIR] [--plugin FILE] [--script FILE] [-e STEP]...\n"
-    "             [--trace] [--json] [--version] [--help]\n"
-    "             [--interactive] [--screenshot FILE.png]\n"
-    "       pqsim [--build N] [--plugin FILE] --check-locations FILE\n"
-    "       pqsim --check-exe GAME.exe\n"
-    "       pqsim [--build N] [--game-dir DIR] [--plugin FILE] --batch FILE\n"
-    "       pqsim [--build N] [--game-dir DIR] --map [--json]\n"
-    "steps: frame [N], key CODE, start, clock MS, type TEXT, enter, toggle, say TEXT,\n"
-    "       screen WIDTH HEIGHT, set FIELD VALUE, up, down, backspace, show [LABEL],\n"
-    "       shot FILE.png\n";
 
 // ---- Default paths -----------------------------------------------------------------------------
 
@@ -105,8 +103,14 @@ std::string* ValueSlot(Options* options, const std::string& name) {
     if (name == "--check-locations") {
         return &options->checkLocations;
     }
+    if (name == "--check-items") {
+        return &options->checkItems;
+    }
     if (name == "--batch") {
         return &options->batch;
+    }
+    if (name == "--record") {
+        return &options->record;
     }
     if (name == "--check-exe") {
         return &options->checkExe;
@@ -115,6 +119,9 @@ std::string* ValueSlot(Options* options, const std::string& name) {
 }
 
 bool* FlagSlot(Options* options, const std::string& name) {
+    if (name == "--map") {
+        return &options->map;
+    }
     if (name == "--trace") {
         return &options->trace;
     }
@@ -123,9 +130,6 @@ bool* FlagSlot(Options* options, const std::string& name) {
     }
     if (name == "--interactive") {
         return &options->interactive;
-    }
-    if (name == "--map") {
-        return &options->map;
     }
     if (name == "--version") {
         return &options->version;
@@ -149,6 +153,10 @@ bool TakeValued(Options* options, const std::string& name, const std::string& va
         options->steps.push_back(value);
         return true;
     }
+    if (name == "--screenshot" && !pqsim::PictureNameFine(value, error)) {
+        *error = "--screenshot: " + *error;
+        return false;
+    }
     *ValueSlot(options, name) = value;
     return true;
 }
@@ -157,10 +165,25 @@ bool TakesValue(Options* options, const std::string& name) {
     return name == "--build" || name == "-e" || ValueSlot(options, name) != nullptr;
 }
 
+// --trace=FILTER: the trace with a filter ("all" or "no-drawing").
+bool TakeTraceFilter(Options* options, const std::string& value, std::string* error) {
+    if (!pqsim::ParseTraceFilter(value, &options->traceFilter)) {
+        *error = "--trace takes the filter all or no-drawing, not '" + value + "'";
+        return false;
+    }
+    options->trace = options->traceFilterGiven = true;
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
-        if (bool* flag = FlagSlot(options, name)) {
+        options->given.push_back(name);
+        if (name.rfind("--trace=", 0) == 0) {
+            if (!TakeTraceFilter(options, name.substr(8), error)) {
+                return false;
+            }
+        } else if (bool* flag = FlagSlot(options, name)) {
             *flag = true;
         } else if (TakesValue(options, name)) {
             if (i + 1 >= argc) {
@@ -180,36 +203,25 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
 
 // ---- Steps -------------------------------------------------------------------------------------
 
-bool ReadFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    *text = contents.str();
-    return true;
-}
-
-// Script steps first, then the -e steps; all are checked before the host runs any of them.
+// Script steps first, then the -e steps; all are checked before the host runs any of them, and
+// every bad line is reported.
 bool GatherSteps(const Options& options, std::vector<pqsim::Step>* steps, std::string* error) {
+    std::vector<std::string> problems;
     if (!options.script.empty()) {
-        std::string text;
-        if (!ReadFile(options.script, &text)) {
-            *error = "cannot read script '" + options.script + "'";
-            return false;
-        }
-        if (!pqsim::ParseScript(text, "line", steps, error)) {
-            return false;
+        std::string text, problem;
+        if (!pqsim::ReadWholeFile(options.script, &text, &problem) ||
+            !pqsim::ParseScript(text, "line", steps, &problem)) {
+            problems.push_back(problem);
         }
     }
     for (size_t i = 0; i < options.steps.size(); ++i) {
-        std::string where = "-e " + std::to_string(i + 1) + ", line";
-        if (!pqsim::ParseScript(options.steps[i], where, steps, error)) {
-            return false;
+        std::string where = "-e " + std::to_string(i + 1) + ", line", problem;
+        if (!pqsim::ParseScript(options.steps[i], where, steps, &problem)) {
+            problems.push_back(problem);
         }
     }
-    return true;
+    *error = pqsim::JoinLines(problems);
+    return problems.empty();
 }
 
 // ---- Session -----------------------------------------------------------------------------------
@@ -227,15 +239,114 @@ bool StartHost(const Options& options, std::string* error) {
     return true;
 }
 
-void PrintTrace() {
-    for (const std::string& call : sim::CallLog()) {
+void PrintTrace(pqsim::TraceFilter filter) {
+    for (const std::string& call : pqsim::Filtered(sim::CallLog(), filter)) {
         std::printf("%s\n", call.c_str());
     }
 }
 
+// Each line of the message on standard error after "pqsim: ".
 int Fail(int code, const std::string& message) {
-    std::fprintf(stderr, "pqsim: %s\n", message.c_str());
+    std::istringstream lines(message);
+    for (std::string line; std::getline(lines, line);) {
+        std::fprintf(stderr, "pqsim: %s\n", line.c_str());
+    }
     return code;
+}
+
+// The kind of run the options ask for; false when they ask for two.
+bool ChooseMode(const Options& options, pqsim::RunMode* mode, std::string* error) {
+    const std::pair<bool, pqsim::RunMode> chosen[] = {
+        {!options.batch.empty(), pqsim::kBatchRun},
+        {!options.checkLocations.empty(), pqsim::kLocationsRun},
+        {!options.checkItems.empty(), pqsim::kItemsRun},
+        {!options.checkExe.empty(), pqsim::kExeRun},
+        {options.map, pqsim::kMapRun},
+        {options.interactive, pqsim::kLiveRun},
+    };
+    *mode = pqsim::kSessionRun;
+    for (const auto& [on, which] : chosen) {
+        if (!on) {
+            continue;
+        }
+        if (*mode != pqsim::kSessionRun) {
+            *error = std::string(pqsim::RunModeName(*mode)) + " and " + pqsim::RunModeName(which) +
+                     " are different runs: give one of them";
+            return false;
+        }
+        *mode = which;
+    }
+    return true;
+}
+
+// An option that does not belong to the run is refused rather than ignored.
+bool CheckOptionsApply(const Options& options, pqsim::RunMode mode, std::string* error) {
+    for (const std::string& name : options.given) {
+        const pqsim::OptionInfo* option = pqsim::FindOption(name);
+        if (option != nullptr && (option->modes & mode) == 0) {
+            *error = pqsim::NotForMode(*option, mode);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The steps that ran before a live session, as a script: the script file's lines, then the -e
+// steps, so that a record replays the whole run.
+std::string StepsAsScript(const Options& options) {
+    std::string text;
+    if (!options.script.empty()) {
+        std::string error;
+        pqsim::ReadWholeFile(options.script, &text, &error);
+        text = text.substr(pqsim::WithoutByteOrderMark(text));
+        text += !text.empty() && text.back() != '\n' ? "\n" : "";
+    }
+    for (const std::string& step : options.steps) {
+        text += step + "\n";
+    }
+    return text;
+}
+
+pqsim::LiveOptions LiveOptionsOf(const Options& options) {
+    pqsim::LiveOptions live;
+    live.gameDir = options.gameDir;
+    live.traceFilter =
+        options.traceFilterGiven ? options.traceFilter : pqsim::TraceFilter::kNoDrawing;
+    live.recordPath = options.record;
+    live.recordPrefix = StepsAsScript(options);
+    return live;
+}
+
+int RunSession(const Options& options, const std::vector<pqsim::Step>& steps) {
+    std::string error;
+    pqsim::PrintGameDirNotes(options.gameDir);
+    if (!StartHost(options, &error)) {
+        return Fail(kExitFailure, error);
+    }
+    pqsim::RunOptions runOptions;
+    runOptions.printShows = !options.json;
+    for (const pqsim::Step& step : steps) {
+        pqsim::RunStep(step, runOptions);
+    }
+    if (options.interactive && !pqsim::RunLiveSession(LiveOptionsOf(options), &error)) {
+        return Fail(kExitFailure, error);
+    }
+    if (!options.screenshot.empty() && !pqsim::SaveScreenshot(options.screenshot, &error)) {
+        return Fail(kExitFailure, error);
+    }
+    if (options.interactive) {
+        return 0; // the session was seen live
+    }
+    if (options.trace) {
+        PrintTrace(options.traceFilter);
+    }
+    if (options.json) {
+        std::printf("%s\n", pqsim::JsonReport().c_str());
+    } else {
+        std::fputs(pqsim::ReadableReport().c_str(), stdout);
+    }
+    std::fflush(stdout);
+    return 0;
 }
 
 // The host is booted, without the plug-in, so that the records are laid out as a game has them.
@@ -253,35 +364,28 @@ int PrintMap(const Options& options) {
     return 0;
 }
 
-int RunSession(const Options& options, const std::vector<pqsim::Step>& steps) {
-    std::string error;
-    if (!StartHost(options, &error)) {
-        return Fail(kExitFailure, error);
-    }
-    pqsim::RunOptions runOptions;
-    runOptions.printShows = !options.json;
-    for (const pqsim::Step& step : steps) {
-        pqsim::RunStep(step, runOptions);
-    }
-    if (options.interactive && !pqsim::RunLiveSession(&error)) {
-        return Fail(kExitFailure, error);
-    }
-    if (!options.screenshot.empty() && !pqsim::SaveScreenshot(options.screenshot, &error)) {
-        return Fail(kExitFailure, error);
-    }
-    if (options.interactive) {
-        return 0; // the session was seen live
-    }
-    if (options.trace) {
-        PrintTrace();
-    }
+int CheckItemsFile(const Options& options) {
+    pqsim::ItemCheck check =
+        pqsim::CheckItems(options.checkItems, options.gameDir, options.plugin, options.build);
     if (options.json) {
-        std::printf("%s\n", pqsim::JsonReport().c_str());
+        std::printf("%s\n", pqsim::ItemCheckJson(check, options.checkItems).c_str());
     } else {
-        std::fputs(pqsim::ReadableReport().c_str(), stdout);
+        std::fputs(pqsim::FormatItemCheck(check, options.checkItems).c_str(),
+                   check.error.empty() ? stdout : stderr);
     }
-    std::fflush(stdout);
-    return 0;
+    return pqsim::ItemCheckStatus(check);
+}
+
+int CheckLocationsFile(const Options& options) {
+    pqsim::LocationCheck check =
+        pqsim::CheckLocations(options.checkLocations, options.plugin, options.build);
+    if (options.json) {
+        std::printf("%s\n", pqsim::LocationCheckJson(check, options.checkLocations).c_str());
+    } else {
+        std::fputs(pqsim::FormatLocationCheck(check, options.checkLocations).c_str(),
+                   check.error.empty() ? stdout : stderr);
+    }
+    return pqsim::LocationCheckStatus(check);
 }
 
 } // namespace
@@ -290,46 +394,41 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "pqsim: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "pqsim: %s\n%s", error.c_str(), pqsim::UsageText().c_str());
         return kExitUsage;
     }
     if (options.help || options.version) {
-        std::fputs(options.help ? kUsage : "pqsim " PQ_VERSION "\n", stdout);
+        std::fputs(options.help ? pqsim::HelpText().c_str() : "pqsim " PQ_VERSION "\n", stdout);
         return 0;
     }
-    if (!options.checkExe.empty()) {
+    pqsim::RunMode mode = pqsim::kSessionRun;
+    if (!ChooseMode(options, &mode, &error) || !CheckOptionsApply(options, mode, &error)) {
+        return Fail(kExitUsage, error);
+    }
+    if (mode == pqsim::kExeRun) {
         pqsim::ExeCheck check = pqsim::CheckExe(options.checkExe);
         std::fputs(pqsim::FormatExeCheck(check, options.checkExe).c_str(),
                    check.error.empty() ? stdout : stderr);
         return check.status;
     }
     std::string exeDir = ExecutableDir(argv[0]);
-    if (options.gameDir.empty()) {
-        options.gameDir = DefaultGameDir(exeDir);
-    }
+    options.gameDir =
+        options.gameDir.empty() ? DefaultGameDir(exeDir) : pqsim::PortablePath(options.gameDir);
     if (options.plugin.empty()) {
         options.plugin = DefaultPlugin(exeDir);
     }
-    if (options.map) {
-        if (!options.script.empty() || !options.steps.empty() || !options.batch.empty() ||
-            !options.checkLocations.empty() || options.interactive) {
-            return Fail(kExitUsage, "--map runs no session: it takes only --build, --game-dir "
-                                    "and --json");
-        }
+    if (mode == pqsim::kBatchRun) {
+        return pqsim::RunBatchFile(options.batch, options.build, options.gameDir, options.plugin,
+                                   options.trace, options.traceFilter);
+    }
+    if (mode == pqsim::kLocationsRun) {
+        return CheckLocationsFile(options);
+    }
+    if (mode == pqsim::kItemsRun) {
+        return CheckItemsFile(options);
+    }
+    if (mode == pqsim::kMapRun) {
         return PrintMap(options);
-    }
-    if (!options.batch.empty()) {
-        if (!options.script.empty() || !options.steps.empty()) {
-            return Fail(kExitUsage, "--batch takes its steps from the batch file only");
-        }
-        return pqsim::RunBatchFile(options.batch, options.build, options.gameDir, options.plugin);
-    }
-    if (!options.checkLocations.empty()) {
-        pqsim::LocationCheck check =
-            pqsim::CheckLocations(options.checkLocations, options.plugin, options.build);
-        std::fputs(pqsim::FormatLocationCheck(check, options.checkLocations).c_str(),
-                   check.error.empty() ? stdout : stderr);
-        return pqsim::LocationCheckStatus(check);
     }
     std::vector<pqsim::Step> steps;
     if (!GatherSteps(options, &steps, &error)) {

@@ -3,6 +3,7 @@
 #include "report.h"
 
 #include "json.h"
+#include "outcome.h"
 #include "sim.h"
 
 #include <algorithm>
@@ -203,6 +204,32 @@ void WriteCreated(JsonWriter* out) {
     out->EndArray();
 }
 
+void WriteOutcomes(JsonWriter* out) {
+    out->Key("outcomes");
+    out->BeginArray();
+    for (const LineOutcome& outcome : Outcomes(sim::Calls(), false)) {
+        out->BeginObject();
+        out->Key("line");
+        out->String(outcome.line);
+        out->Key("verdict");
+        out->String(outcome.verdict);
+        if (!outcome.message.empty()) {
+            out->Key("message");
+            out->String(outcome.message);
+        }
+        if (!outcome.value.empty()) {
+            out->Key("value");
+            out->String(outcome.value);
+        }
+        if (!outcome.reason.empty()) {
+            out->Key("reason");
+            out->String(outcome.reason);
+        }
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
 void WritePasses(JsonWriter* out) {
     sim::PassCounts passes = sim::HostTargetsReached();
     out->Key("passes");
@@ -324,6 +351,15 @@ std::string VehicleLines() {
     return text;
 }
 
+std::string OutcomeLines() {
+    std::vector<LineOutcome> outcomes = Outcomes(sim::Calls(), false);
+    std::string text = "outcomes (" + std::to_string(outcomes.size()) + "):\n";
+    for (const LineOutcome& outcome : outcomes) {
+        text += "  " + Printable(outcome.line) + ": " + Printable(outcome.Text()) + "\n";
+    }
+    return text;
+}
+
 std::string PassLine() {
     sim::PassCounts passes = sim::HostTargetsReached();
     return "host targets reached: " + std::to_string(passes.frames) + " frames, " +
@@ -344,6 +380,7 @@ void WriteReport(JsonWriter* out, bool portable) {
     WritePlayer(out);
     WriteVehicle(out);
     WriteCreated(out);
+    WriteOutcomes(out);
     WritePasses(out);
 }
 
@@ -357,12 +394,20 @@ std::string JsonReport() {
     return out.Text();
 }
 
-std::string BatchJsonReport(int scenario) {
+std::string BatchJsonReport(int scenario, bool calls, TraceFilter filter) {
     JsonWriter out;
     out.BeginObject();
     out.Key("scenario");
     out.Int(scenario);
     WriteReport(&out, true);
+    if (calls) {
+        out.Key("calls");
+        out.BeginArray();
+        for (const std::string& call : Filtered(sim::CallLog(), filter)) {
+            out.String(call);
+        }
+        out.EndArray();
+    }
     out.EndObject();
     return out.Text();
 }
@@ -377,7 +422,7 @@ std::string ReadableReport() {
         text += SiteLine(i);
     }
     return text + ConsoleLines() + MessageLines() + TimedLines() + WorldLine() + PlayerLine() +
-           VehicleLines() + PassLine();
+           VehicleLines() + OutcomeLines() + PassLine();
 }
 
 } // namespace pqsim

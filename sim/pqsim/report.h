@@ -2,6 +2,8 @@
 // Both read the host only through sim.h and change nothing.
 #pragma once
 
+#include "trace_filter.h"
+
 #include <string>
 
 namespace pqsim {
@@ -9,7 +11,9 @@ namespace pqsim {
 std::string JsonReport(); // one JSON object, no line end
 // The same for one scenario of a batch, numbered from 1, and the same on Linux and Windows: each
 // site says where its CALL leads ("host", "plugin", "elsewhere") instead of giving addresses.
-std::string BatchJsonReport(int scenario);
+// With calls set, the host calls of the whole scenario follow as "calls", one string each.
+std::string BatchJsonReport(int scenario, bool calls = false,
+                            TraceFilter filter = TraceFilter::kAll);
 std::string ReadableReport(); // several lines, each ending with '\n'
 std::string ScreenReport();   // only the lines drawn in the last frame, top to bottom
 

@@ -3,7 +3,10 @@
 #include "screenshot.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -194,10 +197,25 @@ bool RenderFrame(const std::vector<sim::DrawnLine>& lines, int width, int height
     return true;
 }
 
+// The file is opened and closed here rather than by stb, so that a failure can say why.
 bool WritePng(const Picture& picture, const std::string& path, std::string* error) {
-    if (!stbi_write_png(path.c_str(), picture.width, picture.height, 3, picture.rgb.data(),
-                        picture.width * 3)) {
-        *error = "cannot write '" + path + "'";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        *error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    auto put = [](void* context, void* data, int size) {
+        std::fwrite(data, 1, static_cast<size_t>(size), static_cast<std::FILE*>(context));
+    };
+    bool encoded = stbi_write_png_to_func(put, file, picture.width, picture.height, 3,
+                                          picture.rgb.data(), picture.width * 3) != 0;
+    bool failed = std::ferror(file) != 0;
+    int reason = errno;
+    failed = std::fclose(file) != 0 || failed;
+    reason = failed && reason == 0 ? errno : reason;
+    if (!encoded || failed) {
+        *error = "cannot write '" + path +
+                 "': " + (encoded ? std::strerror(reason) : "the picture could not be encoded");
         return false;
     }
     return true;

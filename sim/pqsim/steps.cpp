@@ -6,7 +6,9 @@
 #include "report.h"
 #include "screenshot.h"
 #include "sim.h"
+#include "text_escape.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,8 @@ using Words = std::vector<std::string>;
 
 struct StepKind {
     const char* name;
+    const char* usage;   // the step as written, with its arguments
+    const char* meaning; // one line for pqsim --help
     // Checks the words after the step name (and the raw rest of the line) and fills the step.
     bool (*parse)(const Words& args, const std::string& rest, Step* step, std::string* error);
     void (*run)(const Step& step, const RunOptions& options);
@@ -169,7 +173,7 @@ bool ParseFile(const Words& args, const std::string& rest, Step* step, std::stri
     // The name runs from its first to its last non-blank character, blanks inside kept.
     size_t first = rest.find_first_not_of(" \t"), last = rest.find_last_not_of(" \t");
     step->text = rest.substr(first, last - first + 1);
-    return true;
+    return PictureNameFine(step->text, error);
 }
 
 bool ParseSet(const Words& args, const std::string&, Step* step, std::string* error);
@@ -235,9 +239,14 @@ void RunShow(const Step& step, const RunOptions& options) {
 }
 
 // A picture that cannot be made is reported and the session goes on, like a failed `show`.
-void RunShot(const Step& step, const RunOptions&) {
+void RunShot(const Step& step, const RunOptions& options) {
     std::string error;
-    if (!SaveScreenshot(step.text, &error)) {
+    if (SaveScreenshot(step.text, &error)) {
+        return;
+    }
+    if (options.messages != nullptr) {
+        *options.messages += error;
+    } else {
         std::fprintf(stderr, "pqsim: shot: %s\n", error.c_str());
     }
 }
@@ -247,21 +256,26 @@ void RunSet(const Step& step, const RunOptions&) {
 }
 
 const StepKind kSteps[] = {
-    {"frame", ParseFrameCount, RunFrame},
-    {"key", ParseKeyCode, RunKey},
-    {"start", ParseNothing, RunStart},
-    {"clock", ParseClock, RunClock},
-    {"type", ParseText, RunType},
-    {"enter", ParseNothing, RunEnter},
-    {"toggle", ParseNothing, RunToggle},
-    {"say", ParseText, RunSay},
-    {"screen", ParseScreen, RunScreen},
-    {"set", ParseSet, RunSet},
-    {"up", ParseNothing, RunUp},
-    {"down", ParseNothing, RunDown},
-    {"backspace", ParseNothing, RunBackspace},
-    {"show", ParseText, RunShow},
-    {"shot", ParseFile, RunShot},
+    {"frame", "frame [N]", "N host frames (default 1)", ParseFrameCount, RunFrame},
+    {"key", "key CODE", "one key event with that host key code, no frame", ParseKeyCode, RunKey},
+    {"start", "start", "the host's game-start call (saved places are read)", ParseNothing,
+     RunStart},
+    {"clock", "clock MS", "sets the host's millisecond clock", ParseClock, RunClock},
+    {"type", "type TEXT", "each character as a key event, each followed by a frame", ParseText,
+     RunType},
+    {"enter", "enter", "the submit key, then a frame", ParseNothing, RunEnter},
+    {"toggle", "toggle", "the back-quote key (console open/close), then a frame", ParseNothing,
+     RunToggle},
+    {"say", "say TEXT", "opens the console if closed, types TEXT and submits it", ParseText,
+     RunSay},
+    {"screen", "screen WIDTH HEIGHT", "sets the host's screen size", ParseScreen, RunScreen},
+    {"set", "set FIELD VALUE", "changes the stand-in's state (fields below)", ParseSet, RunSet},
+    {"up", "up", "recall the previous line, then a frame", ParseNothing, RunUp},
+    {"down", "down", "recall the next line, then a frame", ParseNothing, RunDown},
+    {"backspace", "backspace", "delete the last character, then a frame", ParseNothing,
+     RunBackspace},
+    {"show", "show [LABEL]", "prints the console as drawn in the last frame", ParseText, RunShow},
+    {"shot", "shot FILE.png", "writes the last frame as a PNG picture", ParseFile, RunShot},
 };
 
 // ---- `set` fields ------------------------------------------------------------------------------
@@ -426,7 +440,7 @@ LineResult ParseLine(const std::string& rawLine, Step* step, std::string* error)
     std::string name = line.substr(nameStart, nameEnd - nameStart);
     const StepKind* kind = FindStep(name);
     if (kind == nullptr) {
-        *error = "unknown step '" + name + "'";
+        *error = "unknown step '" + CEscaped(name) + "'";
         return LineResult::kError;
     }
     *step = Step();
@@ -441,7 +455,8 @@ LineResult ParseLine(const std::string& rawLine, Step* step, std::string* error)
 
 bool ParseScript(const std::string& text, const std::string& where, std::vector<Step>* steps,
                  std::string* error) {
-    size_t start = 0;
+    std::vector<std::string> problems;
+    size_t start = WithoutByteOrderMark(text);
     for (int number = 1; start < text.size(); ++number) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) {
@@ -451,13 +466,36 @@ bool ParseScript(const std::string& text, const std::string& where, std::vector<
         std::string problem;
         LineResult result = ParseLine(text.substr(start, end - start), &step, &problem);
         if (result == LineResult::kError) {
-            *error = where + " " + std::to_string(number) + ": " + problem;
-            return false;
-        }
-        if (result == LineResult::kStep) {
+            problems.push_back(where + " " + std::to_string(number) + ": " + problem);
+        } else if (result == LineResult::kStep) {
             steps->push_back(step);
         }
         start = end + 1;
+    }
+    *error = JoinLines(problems);
+    return problems.empty();
+}
+
+size_t WithoutByteOrderMark(const std::string& text) {
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (const std::string& line : lines) {
+        joined += (joined.empty() ? "" : "\n") + line;
+    }
+    return joined;
+}
+
+bool PictureNameFine(const std::string& name, std::string* error) {
+    std::string end = name.size() >= 4 ? name.substr(name.size() - 4) : "";
+    for (char& c : end) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (end != ".png" || name.size() == 4) {
+        *error = "the picture's name must end in .png, not '" + CEscaped(name) + "'";
+        return false;
     }
     return true;
 }
@@ -468,12 +506,32 @@ void RunStep(const Step& step, const RunOptions& options) {
     }
 }
 
+std::string StepName(const Step& step) {
+    return step.kind != nullptr ? step.kind->name : "";
+}
+
 std::vector<std::string> StepNames() {
     std::vector<std::string> names;
     for (const StepKind& kind : kSteps) {
         names.push_back(kind.name);
     }
     return names;
+}
+
+std::vector<StepHelp> StepHelps() {
+    std::vector<StepHelp> helps;
+    for (const StepKind& kind : kSteps) {
+        helps.push_back({kind.usage, kind.meaning});
+    }
+    return helps;
+}
+
+std::vector<std::string> SetFieldHelps() {
+    std::vector<std::string> helps;
+    for (const SetField& field : kFields) {
+        helps.push_back(std::string(field.name) + " (" + ValueKindText(field.kind) + ")");
+    }
+    return helps;
 }
 
 std::vector<std::string> SetFieldNames() {

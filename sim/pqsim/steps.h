@@ -2,6 +2,7 @@
 // against the stand-in host. Parsing touches no host state, so a bad script fails before it runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,14 +28,26 @@ enum class LineResult { kStep, kNothing, kError };
 // On kError, *error says what is wrong (without a line number).
 LineResult ParseLine(const std::string& line, Step* step, std::string* error);
 
-// Parses a whole script, one step per line. On failure returns false with *error set to
-// "<where> N: ..." where N is the 1-based line number, e.g. "line 4: unknown step 'jump'".
+// Parses a whole script, one step per line; a UTF-8 byte-order mark at its start is skipped. On
+// failure returns false with *error holding one line per bad line, "<where> N: ..." where N is
+// the 1-based line number, e.g. "line 4: unknown step 'jump'", joined by newlines.
 bool ParseScript(const std::string& text, const std::string& where, std::vector<Step>* steps,
                  std::string* error);
 
+// Where a file's text starts: past a UTF-8 byte-order mark (3), or at 0.
+size_t WithoutByteOrderMark(const std::string& text);
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// A picture's file name must end in ".png" (any capitals); false with a reason if not.
+bool PictureNameFine(const std::string& name, std::string* error);
+
 struct RunOptions {
-    bool printShows = true; // `show` prints the screen to standard output; off for --json
+    bool printShows = true;          // `show` prints the screen to standard output; off for --json
+    std::string* messages = nullptr; // where a step's complaints go instead of standard error
 };
+
+// The step's name as written ("clock").
+std::string StepName(const Step& step);
 
 // Runs one step against the stand-in host (which must be booted, with the plug-in loaded).
 void RunStep(const Step& step, const RunOptions& options = RunOptions());
@@ -42,5 +55,12 @@ void RunStep(const Step& step, const RunOptions& options = RunOptions());
 // The names of all steps and all `set` fields, in table order (for help texts and tests).
 std::vector<std::string> StepNames();
 std::vector<std::string> SetFieldNames();
+
+// For pqsim --help: each step as written with one line of meaning, each field with its values.
+struct StepHelp {
+    std::string usage, meaning;
+};
+std::vector<StepHelp> StepHelps();
+std::vector<std::string> SetFieldHelps(); // "player.x (a decimal number)"
 
 } // namespace pqsim

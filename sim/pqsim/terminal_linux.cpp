@@ -110,7 +110,7 @@ bool Enter(std::string* error) {
     stopSignal = 0;
     SetHandlers(true);
     taken = 1;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw); // keys sent before the start are kept
     WriteAll(kTakeOver, sizeof kTakeOver - 1);
     return true;
 }

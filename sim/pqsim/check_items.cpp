@@ -1,0 +1,410 @@
+// The item file checker: the plug-in's catalogue builder reads the file on the first frame in the
+// stand-in host; the call log tells which line became which row, the plug-in's tables what the
+// row holds, and the command rules which names CREATE and WEAPON then take.
+#include "check_items.h"
+
+#include "item_names.h"
+#include "json.h"
+#include "platform.h"
+#include "read_file.h"
+#include "sim.h"
+#include "text_escape.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace pqsim {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The plug-in's catalogue tables, as it exports them.
+constexpr int kVehicleRows = 110, kVehicleFields = 8, kWeaponRows = 37, kWeaponFields = 3;
+constexpr size_t kFieldSize = 32;
+using VehicleTable = char[kVehicleRows][kVehicleFields][kFieldSize];
+using WeaponTable = char[kWeaponRows][kWeaponFields][kFieldSize];
+// The plug-in's command rules: CREATE gives row r the model 130 + r and compares fields 0, 1, 2,
+// 4 and the display name (5); WEAPON compares all three. The first row with the name wins.
+constexpr int32_t kFirstVehicleModel = 130;
+const int kVehicleSearched[] = {0, 1, 2, 4, 5};
+const int kWeaponSearched[] = {0, 1, 2};
+constexpr size_t kLongestWord = kFieldSize - 1;
+
+struct Tables {
+    std::vector<std::vector<std::string>> vehicles, weapons; // rows of fields
+};
+
+// One line of the file as the builder read it, and the row it filled ("" when none).
+struct Piece {
+    std::string text;
+    std::string filled; // "vehicle" or "weapon"
+};
+
+// ---- Running the builder -----------------------------------------------------------------------
+
+std::string Field(const char* bytes) {
+    return std::string(bytes, strnlen(bytes, kFieldSize));
+}
+
+template <int Rows, int Fields>
+std::vector<std::vector<std::string>> RowsOf(const char (*table)[Fields][kFieldSize]) {
+    std::vector<std::vector<std::string>> rows(Rows);
+    for (int row = 0; row < Rows; ++row)
+        for (int field = 0; field < Fields; ++field)
+            rows[row].push_back(Field(table[row][field]));
+    return rows;
+}
+
+bool RunBuilder(const std::string& dir, const std::string& plugin, int build, Tables* tables,
+                std::vector<sim::HostCall>* log, std::string* error) {
+    std::string reason;
+    if (!sim::Boot(build, dir, &reason) || !sim::LoadPlugin(plugin, &reason)) {
+        *error = "cannot start the host with the plug-in '" + plugin + "': " + reason;
+        return false;
+    }
+    auto* vehicles = static_cast<VehicleTable*>(sim::PluginSymbol("VehicleCatalogue"));
+    auto* weapons = static_cast<WeaponTable*>(sim::PluginSymbol("WeaponCatalogue"));
+    if (vehicles == nullptr || weapons == nullptr) {
+        sim::UnloadPlugin();
+        *error = "the plug-in has no VehicleCatalogue or WeaponCatalogue";
+        return false;
+    }
+    sim::ClearCallLog();
+    sim::PassFrame();
+    *log = sim::Calls();
+    tables->vehicles = RowsOf<kVehicleRows, kVehicleFields>(*vehicles);
+    tables->weapons = RowsOf<kWeaponRows, kWeaponFields>(*weapons);
+    sim::UnloadPlugin();
+    return true;
+}
+
+// A game folder of its own: the file as data/default.ide, and the text table of the game folder.
+bool RunOnFile(const std::string& file, const std::string& gameDir, const std::string& plugin,
+               int build, Tables* tables, std::vector<sim::HostCall>* log, std::string* error) {
+    std::string folder = (fs::temp_directory_path() / "pqitems.XXXXXX").string();
+    if (!sim::platform::MakeTemporaryFolder(&folder)) {
+        *error = "cannot make a temporary game folder";
+        return false;
+    }
+    std::error_code failure;
+    fs::create_directories(fs::path(folder) / "data", failure);
+    fs::copy_file(file, fs::path(folder) / "data" / "default.ide", failure);
+    if (fs::exists(fs::path(gameDir) / "text", failure))
+        fs::copy(fs::path(gameDir) / "text", fs::path(folder) / "text", failure);
+    bool ran = RunBuilder(folder, plugin, build, tables, log, error);
+    fs::remove_all(folder, failure);
+    return ran;
+}
+
+const std::string& TextOf(const sim::HostValue& value) {
+    static const std::string none;
+    return value.kind == sim::HostValue::kText ? value.text : none;
+}
+
+// The lines the builder read between opening and closing the file, and the rows it filled.
+std::vector<Piece> PiecesOf(const std::vector<sim::HostCall>& log) {
+    std::vector<Piece> pieces;
+    bool opened = false;
+    for (const sim::HostCall& call : log) {
+        const std::string& first = call.arguments.empty() ? TextOf({}) : TextOf(call.arguments[0]);
+        if (call.routine == "OpenFile" && first == "data/default.ide") {
+            opened = true;
+        } else if (!opened) {
+            continue;
+        } else if (call.routine == "ReadFileLine") {
+            if (!call.result || call.result->kind != sim::HostValue::kText)
+                break; // the end of the file
+            pieces.push_back({call.result->text, ""});
+        } else if (call.routine == "CloseFile") {
+            break;
+        } else if (call.routine == "ScanFormatted" && !pieces.empty() &&
+                   call.arguments.size() == 2) {
+            const std::string& format = TextOf(call.arguments[1]);
+            size_t words = std::count(format.begin(), format.end(), '%');
+            pieces.back().filled = words == 6 ? "vehicle" : words == 3 ? "weapon" : "";
+        }
+    }
+    return pieces;
+}
+
+// ---- Explaining each line ----------------------------------------------------------------------
+
+void Say(ItemCheck* check, int line, const std::string& text) {
+    check->notes.push_back({line, false, ItemWarning::kPastCapacity, text});
+}
+
+void Warn(ItemCheck* check, int line, ItemWarning kind, const std::string& text) {
+    check->notes.push_back({line, true, kind, text});
+    ++check->warnings;
+}
+
+// The words of a line as the builder splits it: commas and control bytes are blanks too.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (c == ' ' || c == ',' || static_cast<signed char>(c) < ' ') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The first row holding the name in one of the searched fields, or -1.
+template <size_t N>
+int FirstRow(const std::vector<std::vector<std::string>>& rows, const int (&fields)[N],
+             const std::string& name) {
+    for (size_t row = 0; row < rows.size(); ++row)
+        for (int field : fields)
+            if (rows[row][field] == name)
+                return static_cast<int>(row);
+    return -1;
+}
+
+// Fills the row's names; returns the names of the row that an earlier row takes, with that row.
+template <size_t N>
+std::string NameRow(const std::vector<std::vector<std::string>>& rows, const int (&fields)[N],
+                    int row, ItemRow* out) {
+    std::set<std::string> seen;
+    std::string elsewhere;
+    for (int field : fields) {
+        const std::string& name = rows[row][field];
+        if (name.empty() || !seen.insert(name).second)
+            continue;
+        int first = FirstRow(rows, fields, name);
+        if (first == row)
+            out->names.push_back(name);
+        else
+            elsewhere += " " + name + " (row " + std::to_string(first + 1) + ")";
+    }
+    return elsewhere;
+}
+
+void SayTaken(const std::string& elsewhere, int line, ItemCheck* check) {
+    if (!elsewhere.empty())
+        Say(check, line, "also names taken by an earlier row:" + elsewhere);
+}
+
+void WarnCutWords(const Piece& piece, size_t words, int line, ItemCheck* check) {
+    std::vector<std::string> found = Words(piece.text);
+    for (size_t i = 0; i < found.size() && i < words; ++i)
+        if (found[i].size() > kLongestWord)
+            Warn(check, line, ItemWarning::kWordCut,
+                 "word " + std::to_string(i + 1) +
+                     " is longer than 31 characters: the catalogue "
+                     "keeps " +
+                     CQuoted(found[i].substr(0, kLongestWord)));
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text.empty() ? "(no name)" : text;
+}
+
+void ExplainVehicle(const Piece& piece, const Tables& tables, int line, ItemCheck* check) {
+    ItemRow row;
+    row.line = line;
+    row.row = static_cast<int>(check->vehicles.size()) + 1;
+    row.number = kFirstVehicleModel + row.row - 1;
+    row.kind = sim::VehicleKindOf(row.number);
+    std::string elsewhere = NameRow(tables.vehicles, kVehicleSearched, row.row - 1, &row);
+    Say(check, line,
+        "vehicle row " + std::to_string(row.row) + ", model " + std::to_string(row.number) +
+            ", kind " + std::to_string(row.kind) + ": CREATE takes " + Joined(row.names));
+    SayTaken(elsewhere, line, check);
+    WarnCutWords(piece, 6, line, check);
+    if (row.kind == 0)
+        Warn(check, line, ItemWarning::kNoVehicleKind,
+             "the host builds no vehicle of model " + std::to_string(row.number) +
+                 ": CREATE finds the name and creates nothing");
+    check->vehicles.push_back(row);
+}
+
+void ExplainWeapon(const Piece& piece, const Tables& tables, int line, ItemCheck* check) {
+    ItemRow row;
+    row.line = line;
+    row.row = static_cast<int>(check->weapons.size()) + 1;
+    row.number = WeaponTypeOfLine(static_cast<size_t>(row.row - 1));
+    std::string elsewhere = NameRow(tables.weapons, kWeaponSearched, row.row - 1, &row);
+    Say(check, line,
+        "weapon row " + std::to_string(row.row) + ", type " + std::to_string(row.number) +
+            (row.number == 0 ? ": unarmed, WEAPON refuses " : ": WEAPON takes ") +
+            Joined(row.names));
+    SayTaken(elsewhere, line, check);
+    WarnCutWords(piece, 3, line, check);
+    check->weapons.push_back(row);
+}
+
+struct BuilderState {
+    std::string section; // "cars", "weap" or "" outside
+    int dropped = 0;     // lines of this section dropped for want of a row
+};
+
+// A line that opens no section although a player likely meant it to.
+void ExplainOutside(const std::string& word, int line, BuilderState* state, ItemCheck* check) {
+    if (word.compare(0, 4, "cars") == 0 || word.compare(0, 4, "weap") == 0) {
+        state->section = word.substr(0, 4);
+        Say(check, line, "section \"" + word + "\" opens (read as " + state->section + ")");
+    } else if (Lower(word).compare(0, 3, "car") == 0 || Lower(word).compare(0, 4, "weap") == 0) {
+        Warn(check, line, ItemWarning::kUnknownSection,
+             "section " + CQuoted(word) +
+                 " is not read: the builder takes only a section whose "
+                 "name starts with \"cars\" or \"weap\", in lower case");
+    }
+}
+
+void ExplainPiece(const Piece& piece, const Tables& tables, int line, BuilderState* state,
+                  ItemCheck* check) {
+    std::vector<std::string> words = Words(piece.text);
+    if (piece.filled == "vehicle")
+        return ExplainVehicle(piece, tables, line, check);
+    if (piece.filled == "weapon")
+        return ExplainWeapon(piece, tables, line, check);
+    if (words.empty() || words[0][0] == '#')
+        return;
+    if (state->section.empty())
+        return ExplainOutside(words[0], line, state, check);
+    if (words[0].compare(0, 3, "end") == 0) {
+        Say(check, line, "section " + state->section + " closes");
+        state->section.clear();
+        state->dropped = 0;
+    } else if (state->dropped++ == 0) {
+        Warn(check, line, ItemWarning::kPastCapacity,
+             "every " + std::string(state->section == "cars" ? "vehicle" : "weapon") +
+                 " row is used: this line and every later one of the section is dropped");
+    }
+}
+
+const char* WarningName(ItemWarning kind) {
+    switch (kind) {
+    case ItemWarning::kPastCapacity:
+        return "past-capacity";
+    case ItemWarning::kWordCut:
+        return "word-cut";
+    case ItemWarning::kUnknownSection:
+        return "unknown-section";
+    case ItemWarning::kNoVehicleKind:
+        return "no-vehicle-kind";
+    }
+    return "";
+}
+
+void WriteRows(JsonWriter* out, const char* key, const char* number,
+               const std::vector<ItemRow>& rows) {
+    out->Key(key);
+    out->BeginArray();
+    for (const ItemRow& row : rows) {
+        out->BeginObject();
+        out->Key("line");
+        out->Int(row.line);
+        out->Key("row");
+        out->Int(row.row);
+        out->Key(number);
+        out->Int(row.number);
+        if (std::strcmp(number, "model") == 0) {
+            out->Key("kind");
+            out->Int(row.kind);
+        }
+        out->Key("names");
+        out->BeginArray();
+        for (const std::string& name : row.names)
+            out->String(name);
+        out->EndArray();
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
+} // namespace
+
+ItemCheck CheckItems(const std::string& file, const std::string& gameDir, const std::string& plugin,
+                     int build) {
+    ItemCheck check;
+    std::string text;
+    Tables tables;
+    std::vector<sim::HostCall> log;
+    if (!ReadWholeFile(file, &text, &check.error) ||
+        !RunOnFile(file, gameDir, plugin, build, &tables, &log, &check.error))
+        return check;
+    BuilderState state;
+    int line = 1;
+    for (const Piece& piece : PiecesOf(log)) {
+        ExplainPiece(piece, tables, line, &state, &check);
+        line += !piece.text.empty() && piece.text.back() == '\n' ? 1 : 0;
+    }
+    return check;
+}
+
+std::string FormatItemCheck(const ItemCheck& check, const std::string& file) {
+    if (!check.error.empty())
+        return "pqsim: " + check.error + "\n";
+    std::string out = CEscaped(file) + ", as the plug-in's catalogue builder reads it:\n";
+    for (const ItemNote& note : check.notes)
+        out += "line " + std::to_string(note.line) + (note.warning ? ": warning: " : ": ") +
+               note.text + "\n";
+    out += std::to_string(check.vehicles.size()) + " of 110 vehicle rows, " +
+           std::to_string(check.weapons.size()) + " of 37 weapon rows, " +
+           (check.warnings == 0 ? "no" : std::to_string(check.warnings)) +
+           (check.warnings == 1 ? " warning\n" : " warnings\n");
+    return out;
+}
+
+std::string ItemCheckJson(const ItemCheck& check, const std::string& file) {
+    JsonWriter out;
+    out.BeginObject();
+    out.Key("file");
+    out.String(file);
+    if (!check.error.empty()) {
+        out.Key("error");
+        out.String(check.error);
+        out.EndObject();
+        return out.Text();
+    }
+    WriteRows(&out, "vehicles", "model", check.vehicles);
+    WriteRows(&out, "weapons", "type", check.weapons);
+    out.Key("warnings");
+    out.Int(check.warnings);
+    out.Key("notes");
+    out.BeginArray();
+    for (const ItemNote& note : check.notes) {
+        out.BeginObject();
+        out.Key("line");
+        out.Int(note.line);
+        out.Key("warning");
+        out.Bool(note.warning);
+        if (note.warning) {
+            out.Key("kind");
+            out.String(WarningName(note.kind));
+        }
+        out.Key("text");
+        out.String(note.text);
+        out.EndObject();
+    }
+    out.EndArray();
+    out.EndObject();
+    return out.Text();
+}
+
+int ItemCheckStatus(const ItemCheck& check) {
+    if (!check.error.empty())
+        return 2;
+    return check.warnings == 0 ? 0 : 1;
+}
+
+} // namespace pqsim

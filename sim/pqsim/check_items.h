@@ -1,0 +1,53 @@
+// The item file checker: runs the plug-in's own catalogue builder over an item definition file in
+// the stand-in host and tells which vehicle and weapon names the console will take, and why not.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pqsim {
+
+enum class ItemWarning {
+    kPastCapacity,   // a line inside a section after every row was used: dropped
+    kWordCut,        // a word longer than the catalogue keeps: cut
+    kUnknownSection, // a section name the builder does not take, but a player likely meant
+    kNoVehicleKind,  // a vehicle row whose model the host cannot build: CREATE does nothing
+};
+
+struct ItemNote {
+    int line;
+    bool warning;
+    ItemWarning kind; // meaningful only for warnings
+    std::string text;
+};
+
+// One row of the catalogue: the names the console takes for it (those no earlier row takes).
+struct ItemRow {
+    int line = 0;
+    int row = 0;        // from 1
+    int32_t number = 0; // the vehicle's model or the weapon's type
+    int kind = 0;       // vehicles: the host's vehicle kind (0: none)
+    std::vector<std::string> names;
+};
+
+struct ItemCheck {
+    std::string error; // why the check could not run; empty when it ran
+    std::vector<ItemNote> notes;
+    std::vector<ItemRow> vehicles, weapons;
+    int warnings = 0;
+};
+
+// Boots the host for the build with a temporary game folder holding the file as
+// data/default.ide (and the text table of gameDir, for display names), loads the plug-in, passes
+// one frame and reads the call log and the plug-in's two catalogue tables.
+ItemCheck CheckItems(const std::string& file, const std::string& gameDir, const std::string& plugin,
+                     int build);
+
+std::string FormatItemCheck(const ItemCheck& check, const std::string& file);
+std::string ItemCheckJson(const ItemCheck& check, const std::string& file);
+
+// 0 without warnings, 1 with, 2 when the check could not run.
+int ItemCheckStatus(const ItemCheck& check);
+
+} // namespace pqsim

@@ -1,0 +1,27 @@
+// Why a submitted line did what it did, as the host saw it: accepted, a value reported, or refused
+// with the host's-eye reason, read from the call log alone (scans and their results, comparisons,
+// the objects the plug-in asked for), never from the plug-in's own state.
+#pragma once
+
+#include "sim.h"
+
+#include <string>
+#include <vector>
+
+namespace pqsim {
+
+struct LineOutcome {
+    std::string line;         // the submitted line, as the console handed it to its word split
+    std::string verdict;      // "accepted", "refused" or "unknown" (the evidence cannot tell)
+    std::string message;      // the message box text, when one went up
+    std::string value;        // the timed text (a value report), when one went up
+    std::string reason;       // for "refused" and "unknown": why, in the host's terms
+    std::string Text() const; // one line: "accepted: message \"Input accepted\"", ...
+};
+
+// One outcome per line the console dispatched in these calls, in order. A line's evidence is the
+// calls from its word split to the end of that frame. gameStarted tells whether a game start had
+// reached the host before the first of these calls (later ones are seen in the calls).
+std::vector<LineOutcome> Outcomes(const std::vector<sim::HostCall>& calls, bool gameStarted);
+
+} // namespace pqsim

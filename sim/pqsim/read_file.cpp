@@ -1,0 +1,38 @@
+// Reading a whole file that the user named; a folder opens as a file on some systems and reads as
+// empty, so it is refused by name instead of running nothing.
+#include "read_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace pqsim {
+
+bool ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
+    std::error_code failure;
+    if (std::filesystem::is_directory(path, failure)) {
+        *error = "cannot read '" + path + "': it is a folder";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *error = "cannot read '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    text->clear();
+    char buffer[65536];
+    for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        text->append(buffer, count);
+    }
+    bool failed = std::ferror(file) != 0;
+    int reason = errno;
+    std::fclose(file);
+    if (failed) {
+        *error = "cannot read '" + path + "': " + std::strerror(reason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace pqsim

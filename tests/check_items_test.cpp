@@ -1,0 +1,174 @@
+// The item file checker: the names it says CREATE and WEAPON take are the ones they take in the
+// stand-in host, and each surprise in a small file gives its warning.
+#include "check_items.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using pqsim::ItemWarning;
+
+namespace {
+
+const std::string kGameDir = std::string(PQ_SOURCE_DIR) + "/sim/gamedir";
+
+class TempFile {
+  public:
+    explicit TempFile(const std::string& content) {
+        char pattern[] = "/tmp/pqitems.XXXXXX";
+        close(mkstemp(pattern));
+        path_ = pattern;
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    ~TempFile() { std::remove(path_.c_str()); }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+pqsim::ItemCheck Check(const std::string& content) {
+    TempFile file(content);
+    return pqsim::CheckItems(file.Path(), kGameDir, PQ_PLUGIN_PATH, 1);
+}
+
+std::vector<ItemWarning> WarningsOf(const pqsim::ItemCheck& check) {
+    std::vector<ItemWarning> kinds;
+    for (const pqsim::ItemNote& note : check.notes)
+        if (note.warning)
+            kinds.push_back(note.kind);
+    return kinds;
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string Pqsim(const std::string& arguments) {
+    std::string command = std::string(PQ_SOURCE_DIR) + "/scripts/run32 " + PQ_PQSIM_PATH +
+                          " --plugin " + PQ_PLUGIN_PATH + " --game-dir " + kGameDir + " " +
+                          arguments + " 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+} // namespace
+
+// The sample item file: every row, and the names the commands really take.
+TEST(CheckItems, SampleFileNamesAreTheOnesTheCommandsTake) {
+    pqsim::ItemCheck check =
+        pqsim::CheckItems(kGameDir + "/data/default.ide", kGameDir, PQ_PLUGIN_PATH, 1);
+    ASSERT_EQ(check.error, "");
+    ASSERT_EQ(check.vehicles.size(), 20u);
+    ASSERT_EQ(check.weapons.size(), 37u);
+    // Models 148 and 149 are of no kind the host builds.
+    EXPECT_EQ(WarningsOf(check),
+              (std::vector<ItemWarning>{ItemWarning::kNoVehicleKind, ItemWarning::kNoVehicleKind}));
+    const pqsim::ItemRow& pellucid = check.vehicles[1];
+    EXPECT_EQ(pellucid.number, 131);
+    EXPECT_EQ(pellucid.names, (std::vector<std::string>{"131", "PELLUCID", "PELLU"}));
+    const pqsim::ItemRow& slugger = check.weapons[10];
+    EXPECT_EQ(slugger.number, 10);
+    EXPECT_TRUE(Has(slugger.names, "SLUGGER"));
+    EXPECT_FALSE(Has(slugger.names, "PISTOL")); // the pebblegun's row has it first
+    EXPECT_TRUE(Has(check.weapons[9].names, "PISTOL"));
+
+    std::string json = Pqsim("--json -e frame -e 'say CREATE PELLU' -e 'say WEAPON GIVE PISTOL 5'");
+    EXPECT_NE(json.find("\"created\":[{\"model\":131,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"weapons\":[{\"type\":" + std::to_string(check.weapons[9].number) +
+                        ",\"ammo\":5}]"),
+              std::string::npos)
+        << json;
+}
+
+TEST(CheckItems, EachSurpriseGivesItsWarning) {
+    const std::string longWord(40, 'w');
+    std::string manyWeapons = "weap\n";
+    for (int i = 0; i < 39; ++i)
+        manyWeapons += std::to_string(i) + ", w" + std::to_string(i) + ", melee\n";
+    const struct {
+        const char* what;
+        std::string content;
+        size_t vehicles, weapons;
+        std::vector<ItemWarning> warnings;
+    } cases[] = {
+        {"clean", "cars\n130, Alpha, alpha, car, ALPH, AKEY\nend\n", 1, 0, {}},
+        {"a word longer than the catalogue keeps",
+         "cars\n130, " + longWord + ", x, car, ALPH, AKEY\nend\n",
+         1,
+         0,
+         {ItemWarning::kWordCut}},
+        {"a section in capitals",
+         "CARS\n130, Alpha, alpha, car, ALPH, AKEY\nend\n",
+         0,
+         0,
+         {ItemWarning::kUnknownSection}},
+        {"more weapon lines than rows", manyWeapons + "end\n", 0, 37, {ItemWarning::kPastCapacity}},
+    };
+    for (const auto& c : cases) {
+        pqsim::ItemCheck check = Check(c.content);
+        EXPECT_EQ(check.error, "") << c.what;
+        EXPECT_EQ(check.vehicles.size(), c.vehicles) << c.what;
+        EXPECT_EQ(check.weapons.size(), c.weapons) << c.what;
+        EXPECT_EQ(WarningsOf(check), c.warnings) << c.what << "\n"
+                                                 << pqsim::FormatItemCheck(check, c.what);
+        EXPECT_EQ(pqsim::ItemCheckStatus(check), c.warnings.empty() ? 0 : 1) << c.what;
+    }
+}
+
+// A name an earlier row has is said to be taken by it, and CREATE goes there.
+TEST(CheckItems, ReportTellsWhatEachLineBecame) {
+    pqsim::ItemCheck check = Check("objs\n600, lamp, street\nend\n"
+                                   "cars\n"
+                                   "130, Alpha, alpha, car, ALPH, AKEY\n"
+                                   "131, Beta, Alpha, car, BETA, BKEY\n"
+                                   "end\n"
+                                   "weap\n0, fist, unarmed\n1, knuckles, melee\nend\n");
+    EXPECT_EQ(pqsim::FormatItemCheck(check, "my.ide"),
+              "my.ide, as the plug-in's catalogue builder reads it:\n"
+              "line 4: section \"cars\" opens (read as cars)\n"
+              "line 5: vehicle row 1, model 130, kind 1: CREATE takes 130, ALPHA, ALPH, AKEY\n"
+              "line 6: vehicle row 2, model 131, kind 1: CREATE takes 131, BETA, BKEY\n"
+              "line 6: also names taken by an earlier row: ALPHA (row 1)\n"
+              "line 7: section cars closes\n"
+              "line 8: section \"weap\" opens (read as weap)\n"
+              "line 9: weapon row 1, type 0: unarmed, WEAPON refuses 0, FIST, UNARMED\n"
+              "line 10: weapon row 2, type 1: WEAPON takes 1, KNUCKLES, MELEE\n"
+              "line 11: section weap closes\n"
+              "2 of 110 vehicle rows, 2 of 37 weapon rows, no warnings\n");
+}
+
+TEST(CheckItems, PqsimExitStatusAndJson) {
+    TempFile clean("weap\n0, fist, unarmed\n1, knuckles, melee\nend\n");
+    EXPECT_EQ(Pqsim("--json --check-items " + clean.Path()),
+              "{\"file\":\"" + clean.Path() +
+                  "\",\"vehicles\":[],\"weapons\":[{\"line\":2,\"row\":1,\"type\":0,\"names\":["
+                  "\"0\",\"FIST\",\"UNARMED\"]},{\"line\":3,\"row\":2,\"type\":1,\"names\":[\"1\","
+                  "\"KNUCKLES\",\"MELEE\"]}],\"warnings\":0,\"notes\":[{\"line\":1,\"warning\":"
+                  "false,\"text\":\"section \\\"weap\\\" opens (read as weap)\"},{\"line\":2,"
+                  "\"warning\":false,\"text\":\"weapon row 1, type 0: unarmed, WEAPON refuses 0, "
+                  "FIST, UNARMED\"},{\"line\":3,\"warning\":false,\"text\":\"weapon row 2, type "
+                  "1: WEAPON takes 1, KNUCKLES, MELEE\"},{\"line\":4,\"warning\":false,\"text\":"
+                  "\"section weap closes\"}]}\n");
+    for (const auto& [arguments, status] : std::vector<std::pair<std::string, int>>{
+             {"--check-items " + clean.Path(), 0},
+             {"--check-items " + kGameDir + "/data/default.ide", 1},
+             {"--check-items /nonexistent.ide", 2}}) {
+        std::string command = std::string(PQ_SOURCE_DIR) + "/scripts/run32 " + PQ_PQSIM_PATH +
+                              " --plugin " + PQ_PLUGIN_PATH + " " + arguments + " >/dev/null 2>&1";
+        int result = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(result), status) << arguments;
+    }
+}

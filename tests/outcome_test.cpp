@@ -1,0 +1,80 @@
+// Why a line did nothing, as pqsim tells it from the call log: each line of a table is submitted
+// in a fresh session and its outcome (verdict and reason) is read from pqsim's --json report.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Run(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+std::string Pqsim(const std::string& steps) {
+    return Run(std::string(PQ_SOURCE_DIR) + "/scripts/run32 " + PQ_PQSIM_PATH + " --plugin " +
+               PQ_PLUGIN_PATH + " --game-dir " + PQ_SOURCE_DIR + "/sim/gamedir " + steps + " 2>&1");
+}
+
+struct Case {
+    const char* setup; // -e steps before the line
+    const char* line;
+    const char* outcome; // the JSON entry's start, after "line"
+};
+
+} // namespace
+
+TEST(Outcomes, EachLineSaysWhatTheHostSaw) {
+    const Case cases[] = {
+        {"-e start", "TIME GET",
+         R"j("verdict":"accepted","message":"Input accepted","value":"Hour: 12, Minute: 0")j"},
+        {"-e start", "WEATHER SET FOGGY", R"j("verdict":"accepted","message":"Input accepted")j"},
+        {"-e start", "FOO BAR",
+         R"j("verdict":"refused","reason":"no command row matched: FOO is no command's first word")j"},
+        {"-e start", "time get",
+         R"j("verdict":"refused","reason":"no command row matched: time is no command's first word; keywords are upper case: TIME")j"},
+        {"-e start", "TIEM GET",
+         R"j("verdict":"refused","reason":"no command row matched: TIEM is no command's first word; did you mean TIME?")j"},
+        {"-e start", "TIME FOO",
+         R"j("verdict":"refused","reason":"no command row matched: FOO does not follow TIME (it takes GET, SET)")j"},
+        {"-e start", "TIME SET x 5",
+         R"j("verdict":"refused","reason":"the argument did not convert: \"x 5\" read as \"%d %d\" gave 0 of 2 values")j"},
+        {"-e start -e 'set player.present 0'", "PLAYER HEALTH GET",
+         R"j("verdict":"refused","reason":"no player: the host has no player character")j"},
+        {"-e start", "CAR HEALTH GET",
+         R"j("verdict":"refused","reason":"not in a vehicle: the host's player is on foot")j"},
+        {"-e start", "CREATE NOSUCH",
+         R"j("verdict":"refused","reason":"NOSUCH is not in the catalogue (compared with)j"},
+        {"", "TP harbour",
+         R"j("verdict":"refused","reason":"no saved places yet: no game start has read PQConsole.dat")j"},
+        {"-e start", "TP nowhere",
+         R"j("verdict":"refused","reason":"nowhere is not among the saved places (TP compares names exactly)")j"},
+        {"-e start", "MISSION 500",
+         R"j("verdict":"unknown","reason":"refused, and the host's calls do not tell why)j"},
+    };
+    for (const Case& c : cases) {
+        std::string json =
+            Pqsim("--json -e frame " + std::string(c.setup) + " -e 'say " + c.line + "'");
+        std::string entry = "\"outcomes\":[{\"line\":\"" + std::string(c.line) + "\"," + c.outcome;
+        EXPECT_NE(json.find(entry), std::string::npos) << c.line << "\n" << json;
+    }
+}
+
+// The text report lists each submitted line with its outcome, in order.
+TEST(Outcomes, TextReportListsEveryLine) {
+    std::string text = Pqsim("-e frame -e start -e 'say TIME GET' -e 'say FOO'");
+    EXPECT_NE(text.find("outcomes (2):\n"
+                        "  TIME GET: accepted: message \"Input accepted\", value \"Hour: 12, "
+                        "Minute: 0\"\n"
+                        "  FOO: refused: no command row matched: FOO is no command's first "
+                        "word\n"),
+              std::string::npos)
+        << text;
+}

@@ -1,0 +1,280 @@
+// pqsim's command line as a user meets it: nothing fails silently. Each case runs pqsim and checks
+// the exit status and what it says on standard error (notes, every bad line, refused options).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A folder of the test's own, removed afterwards, with files written into it.
+class Folder {
+  public:
+    Folder() {
+        char pattern[] = "/tmp/pqcli.XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    std::string Write(const std::string& name, const std::string& content) const {
+        std::string file = path_ + "/" + name;
+        std::ofstream(file, std::ios::binary) << content;
+        return file;
+    }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+Result Pqsim(const std::string& arguments, const Folder& folder) {
+    std::string out = folder.Path() + "/out", err = folder.Path() + "/err";
+    std::string command = "cd '" + folder.Path() + "' && " + PQ_SOURCE_DIR + "/scripts/run32 " +
+                          PQ_PQSIM_PATH + " --plugin " + PQ_PLUGIN_PATH + " " + arguments + " >" +
+                          out + " 2>" + err;
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+}
+
+const std::string kGameDir = std::string(PQ_SOURCE_DIR) + "/sim/gamedir";
+
+struct Case {
+    const char* what;
+    std::string arguments;
+    int status;
+    std::vector<std::string> said; // each must be on standard error, in this order
+};
+
+void Expect(const Case& c, const Result& result) {
+    EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
+    size_t at = 0;
+    for (const std::string& text : c.said) {
+        size_t found = result.err.find(text, at);
+        EXPECT_NE(found, std::string::npos) << c.what << ": no '" << text << "' in\n" << result.err;
+        at = found == std::string::npos ? at : found + text.size();
+    }
+    if (c.said.empty()) {
+        EXPECT_EQ(result.err, "") << c.what;
+    }
+}
+
+} // namespace
+
+TEST(PqsimCli, GameFolderProblemsAreNotedAndTheRunGoesOn) {
+    Folder folder;
+    folder.Write("afile", "x");
+    std::system(("mkdir -p " + folder.Path() + "/bare/data").c_str());
+    const Case cases[] = {
+        {"a complete folder", "--game-dir " + kGameDir + " -e frame", 0, {}},
+        {"a missing folder",
+         "--game-dir nowhere -e frame",
+         0,
+         {"pqsim: note: the game folder nowhere does not exist"}},
+        {"a file",
+         "--game-dir afile -e frame",
+         0,
+         {"pqsim: note: the game folder afile is not a folder"}},
+        {"a folder without the files",
+         "--game-dir bare -e frame",
+         0,
+         {"pqsim: note: no data/default.ide in bare: CREATE and WEAPON will refuse every name\n",
+          "pqsim: note: no data\\main.scm in bare: MISSION will start nothing\n",
+          "pqsim: note: no PQConsole.dat in bare: TP will know no saved place\n"}},
+    };
+    for (const Case& c : cases)
+        Expect(c, Pqsim(c.arguments, folder));
+}
+
+// A backslash is a separator on every platform: the game folder is found and TP knows harbour.
+TEST(PqsimCli, BackslashesInTheGameFolderAreSeparators) {
+    Folder folder;
+    std::string windowsStyle = kGameDir;
+    for (char& c : windowsStyle)
+        c = c == '/' ? '\\' : c;
+    Result result = Pqsim(
+        "--json --game-dir '" + windowsStyle + "' -e frame -e start -e 'say TP harbour'", folder);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find("\"x\":1000.500"), std::string::npos) << result.out;
+
+    std::string batch =
+        folder.Write("b.pqb", "game-dir ..\\" + folder.Path().substr(5) + "\\game\nframe\n");
+    std::system(("ln -s " + kGameDir + " " + folder.Path() + "/game").c_str());
+    result = Pqsim("--batch " + batch, folder);
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
+TEST(PqsimCli, BadFilesAndLinesAreAllReportedBeforeAnythingRuns) {
+    Folder folder;
+    folder.Write("bad.pqs", "frame\njump\nframe x\n\x01\xff\n");
+    folder.Write("bad.pqb", "frame\nbuild 9\ngame-dir \ngame-dir nowhere\n---\nframe\nbuild 2\n"
+                            "shot x.jpg\n");
+    folder.Write("empty.pqb", "# nothing\n---\n");
+    folder.Write("bom.pqs", "\xEF\xBB\xBF"
+                            "frame\n");
+    folder.Write("bom.pqb", "\xEF\xBB\xBF"
+                            "frame\n");
+    const Case cases[] = {
+        {"every bad script line",
+         "--script bad.pqs -e jump -e 'shot a.txt'",
+         2,
+         {"pqsim: line 2: unknown step 'jump'\n", "pqsim: line 3: frame: bad number 'x'",
+          "pqsim: line 4: unknown step '\\x01\\xff'\n", "pqsim: -e 1, line 1: unknown step",
+          "pqsim: -e 2, line 1: shot: the picture's name must end in .png, not 'a.txt'\n"}},
+        {"every bad batch line, in plain words",
+         "--batch bad.pqb",
+         2,
+         {"bad.pqb: line 2: the build must be a number from 0 to 6, not '9'\n",
+          "bad.pqb: line 3: game-dir needs the game folder after it\n",
+          "bad.pqb: line 4: the game folder nowhere does not exist\n",
+          "bad.pqb: line 7: build 2: a scenario's settings come before its steps\n",
+          "bad.pqb: line 8: shot: the picture's name must end in .png"}},
+        {"a script that is a folder", "--script .", 2, {"pqsim: cannot read '.': it is a folder"}},
+        {"a batch that is a folder", "--batch .", 2, {"pqsim: cannot read '.': it is a folder"}},
+        {"a missing script", "--script none.pqs", 2, {"cannot read 'none.pqs': No such file"}},
+        {"a batch without scenarios", "--batch empty.pqb", 2, {"empty.pqb: no scenarios"}},
+        {"a script with a byte-order mark", "--script bom.pqs", 0, {}},
+        {"a batch with a byte-order mark", "--batch bom.pqb", 0, {}},
+        {"a picture name",
+         "--screenshot shot.jpg",
+         2,
+         {"--screenshot: the picture's name must end in .png"}},
+        {"a picture that cannot be written",
+         "--screenshot nowhere/a.png",
+         1,
+         {"pqsim: cannot write 'nowhere/a.png': No such file or directory"}},
+        {"a shot that cannot be written",
+         "-e 'shot nowhere/a.png'",
+         0,
+         {"pqsim: shot: cannot write 'nowhere/a.png': No such file or directory"}},
+    };
+    for (const Case& c : cases)
+        Expect(c, Pqsim(c.arguments, folder));
+}
+
+TEST(PqsimCli, OptionsThatDoNotApplyAreRefused) {
+    Folder folder;
+    std::string batch = folder.Write("b.pqb", "frame\n");
+    std::string places = folder.Write("p.dat", "coordinates\nhome 1 2 3\nend\n");
+    const Case cases[] = {
+        {"--trace with --check-locations",
+         "--trace --check-locations " + places,
+         2,
+         {"pqsim: --trace does not apply to --check-locations"}},
+        {"-e with --check-locations",
+         "-e frame --check-locations " + places,
+         2,
+         {"pqsim: -e does not apply to --check-locations"}},
+        {"--game-dir with --check-locations",
+         "--game-dir . --check-locations " + places,
+         2,
+         {"pqsim: --game-dir does not apply to --check-locations"}},
+        {"--script with --batch",
+         "--script x --batch " + batch,
+         2,
+         {"pqsim: --script does not apply to --batch"}},
+        {"--screenshot with --batch",
+         "--screenshot a.png --batch " + batch,
+         2,
+         {"pqsim: --screenshot does not apply to --batch"}},
+        {"--interactive with --batch",
+         "--interactive --batch " + batch,
+         2,
+         {"pqsim: --batch and --interactive are different runs"}},
+        {"--check-locations with --batch",
+         "--check-locations p.dat --batch " + batch,
+         2,
+         {"are different runs"}},
+        {"--json with --interactive",
+         "--json --interactive",
+         2,
+         {"pqsim: --json does not apply to --interactive"}},
+    };
+    for (const Case& c : cases)
+        Expect(c, Pqsim(c.arguments, folder));
+}
+
+// --batch --trace: each scenario's calls in its own line; --check-locations --json: data.
+TEST(PqsimCli, TracesAndChecksAsData) {
+    Folder folder;
+    std::string batch =
+        folder.Write("b.pqb", "game-dir " + kGameDir + "\nframe\nsay TIME GET\n---\ngame-dir " +
+                                  kGameDir + "\nframe\n");
+    Result result = Pqsim("--trace --batch " + batch, folder);
+    ASSERT_EQ(result.status, 0) << result.err;
+    size_t end = result.out.find('\n');
+    std::string first = result.out.substr(0, end), second = result.out.substr(end + 1);
+    EXPECT_NE(first.find(",\"calls\":[\"OpenFile(\\\"data/default.ide\\\", \\\"rb\\\")\""),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\"ShowTimedText(\\\"Hour: 12, Minute: 0\\\""), std::string::npos);
+    EXPECT_EQ(second.find("ShowTimedText"), std::string::npos) << second;
+
+    std::string places = folder.Write("p.dat", "coordinates\nhome 1,5 2 3\nend\n");
+    result = Pqsim("--json --check-locations " + places, folder);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out.rfind("{\"file\":\"" + places + "\",\"records\":1,\"warnings\":2,", 0), 0u)
+        << result.out;
+    EXPECT_NE(result.out.find("{\"line\":2,\"warning\":true,\"kind\":\"partial-number\",\"text\":"),
+              std::string::npos)
+        << result.out;
+    result = Pqsim("--json --check-locations none.dat", folder);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "{\"file\":\"none.dat\",\"error\":\"cannot read 'none.dat': No such "
+                          "file or directory\"}\n");
+}
+
+// --trace=no-drawing leaves out the console's per-frame drawing calls and keeps the rest.
+TEST(PqsimCli, TraceFilterLeavesOutDrawing) {
+    Folder folder;
+    const std::string steps = "--game-dir " + kGameDir + " -e frame -e 'say TIME GET' ";
+    Result all = Pqsim(steps + "--trace", folder);
+    Result filtered = Pqsim(steps + "--trace=no-drawing", folder);
+    EXPECT_NE(all.out.find("PrintTextAt("), std::string::npos);
+    EXPECT_NE(all.out.find("SetTextScale("), std::string::npos);
+    EXPECT_EQ(filtered.out.find("PrintTextAt("), std::string::npos);
+    EXPECT_EQ(filtered.out.find("SetTextScale("), std::string::npos);
+    EXPECT_NE(filtered.out.find("ShowTimedText(\"Hour: 12, Minute: 0\""), std::string::npos);
+    EXPECT_EQ(Pqsim(steps + "--trace=all", folder).out, all.out);
+}
+
+// --help names every option, step and field, and where the docs are.
+TEST(PqsimCli, HelpListsEverything) {
+    Folder folder;
+    Result result = Pqsim("--help", folder);
+    EXPECT_EQ(result.status, 0);
+    for (const char* text : {"--build N",
+                             "--game-dir DIR",
+                             "--plugin FILE",
+                             "--script FILE",
+                             "-e STEP",
+                             "--trace",
+                             "--json",
+                             "--interactive",
+                             "--screenshot FILE.png",
+                             "--check-locations FILE",
+                             "--batch FILE",
+                             "--version",
+                             "frame [N]",
+                             "key CODE",
+                             "say TEXT",
+                             "shot FILE.png",
+                             "screen WIDTH HEIGHT",
+                             "player.present (0 or 1)",
+                             "world.timescale (a decimal number)",
+                             "alloc.fail",
+                             "docs/simulator.md"})
+        EXPECT_NE(result.out.find(text), std::string::npos) << text;
+}
