@@ -1,153 +1,132 @@
-// What the console costs the host per frame, measured side by side in one run: closed, open (with
-// the host's text routines doing nothing) and a bare pass-through; and heap use while open.
+// What the console costs the host: exact instruction counts per frame, game start and load in
+// each build, host calls, heap use, and interleaved timings of the steady frames.
+//   frame_bench             counts, heap use and timings
+//   frame_bench --check     the budgets and the heap figure, quickly; exit status 1 when broken
+//   frame_bench --profile V where variant V's own instructions go, function by function
+#include "budgets.h"
+#include "code_profile.h"
+#include "frame_timing.h"
+#include "frame_variants.h"
+#include "full_game_dir.h"
+#include "plugin_allocations.h"
 #include "sim.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <new>
-#include <string>
 
-// ---- Heap use by the plug-in
-// ----------------------------------------------------------------------
-
-// Every allocation in the process passes here; those made from the plug-in's own code are counted.
-extern "C" void* __libc_malloc(size_t);
-namespace {
-const void* PluginBase = nullptr;
-long PluginAllocations = 0;
-
-void CountIfFromPlugin(const void* caller) {
-    Dl_info info;
-    if (PluginBase != nullptr && dladdr(caller, &info) && info.dli_fbase == PluginBase)
-        ++PluginAllocations;
-}
-} // namespace
-
-extern "C" void* malloc(size_t size) {
-    CountIfFromPlugin(__builtin_return_address(0));
-    return __libc_malloc(size);
-}
-void* operator new(size_t size) {
-    CountIfFromPlugin(__builtin_return_address(0));
-    if (void* memory = __libc_malloc(size))
-        return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    CountIfFromPlugin(__builtin_return_address(0));
-    if (void* memory = __libc_malloc(size))
-        return memory;
-    throw std::bad_alloc();
-}
+using namespace bench;
 
 namespace {
 
-constexpr int Frames = 10000;
-constexpr int CommandEvery = 10; // frames
+constexpr int kBuilds = 6;
+constexpr int kCommandFrames = 10000;
 
-// ---- Host stand-ins for the measurement
-// ------------------------------------------------------------
+using Counts = unsigned long long;
 
-// Text routines that do nothing: the console's own work is what is measured, not the drawing.
-void DoNothing() {}
+// ---- Counts ----
 
-const uint32_t TextRoutines[] = {0x550110, 0x550140, 0x5500D0, 0x550020, 0x550230,
-                                 0x54FFE0, 0x550170, 0x54FF20, 0x54FF30, 0x551040};
-
-void WriteJump(uint32_t at, const void* to) {
-    const uint32_t displacement = reinterpret_cast<uint32_t>(to) - (at + 5);
-    sim::PokeByte(at, 0xE9);
-    for (int b = 0; b < 4; ++b)
-        sim::PokeByte(at + 1 + b, static_cast<uint8_t>(displacement >> (8 * b)));
-}
-
-void WriteCall(uint32_t at, const void* to) {
-    WriteJump(at, to);
-    sim::PokeByte(at, 0xE8);
-}
-
-uint32_t HostFrameTarget = 0;
-int PassThroughHook() {
-    return reinterpret_cast<int (*)()>(HostFrameTarget)();
-}
-
-// ---- Measurement
-// -----------------------------------------------------------------------------------
-
-void Boot() {
-    std::string error;
-    if (!sim::Boot(1, std::string(PQ_SOURCE_DIR) + "/sim/gamedir", &error) ||
-        !sim::LoadPlugin(PQ_PLUGIN_PATH, &error)) {
-        std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
-        std::exit(1);
+void PrintCounts(const std::string& gameDir) {
+    std::printf("Instructions, counted exactly by single-stepping. Own: the plug-in's, with the "
+                "library calls it makes;\ntotal: everything from the host's CALL to its return. "
+                "Host calls from the call log (text/scans/reads/other).\n\n");
+    std::printf("| %-30s |", "pass");
+    for (int build = 1; build <= kBuilds; ++build)
+        std::printf(" own, b%d |", build);
+    std::printf(" total, b1 | host calls          |\n|%s|", std::string(32, '-').c_str());
+    for (int build = 1; build <= kBuilds; ++build)
+        std::printf("---------|");
+    std::printf("-----------|---------------------|\n");
+    for (const Variant& variant : Variants()) {
+        std::printf("| %-30s |", variant.name);
+        for (int build = 1; build <= kBuilds; ++build) {
+            const Measurement m = Measure(variant, build, gameDir, Method::OwnOnly);
+            std::printf(" %7llu |", static_cast<Counts>(m.count.own));
+            std::fflush(stdout);
+        }
+        const Measurement all = Measure(variant, 1, gameDir, Method::Everything);
+        const HostCalls calls = Measure(variant, 1, gameDir, Method::CallsOnly).calls;
+        char callText[32];
+        std::snprintf(callText, sizeof callText, "%d (%d/%d/%d/%d)", calls.Total(), calls.text,
+                      calls.scans, calls.reads, calls.other);
+        std::printf(" %9llu | %-19s |\n", static_cast<Counts>(all.count.total), callText);
     }
-    for (uint32_t routine : TextRoutines)
-        WriteJump(sim::Translate(1, routine), reinterpret_cast<const void*>(DoNothing));
-    sim::PassFrame(); // the catalogue is read on the first frame, not measured
 }
 
-void Key(int32_t code) {
-    sim::PassKey(code);
+// ---- Budgets ----
+
+uint64_t FigureOf(const Budget& budget, int build, const std::string& gameDir) {
+    const Variant& variant = FindVariant(budget.variant);
+    if (budget.figure == Figure::Own)
+        return Measure(variant, build, gameDir, Method::OwnOnly).count.own;
+    const uint64_t frame = Measure(variant, build, gameDir, Method::Everything).count.total;
+    const uint64_t floor =
+        Measure(Variants().front(), build, gameDir, Method::Everything).count.total;
+    return frame - floor;
 }
 
-// Ten frames: "AREA GET" typed a key a frame, submitted (a value report and two history lines),
-// and one quiet frame.
-void CommandFrames() {
-    for (const char* c = "AREA GET"; *c != '\0'; ++c) {
-        Key(*c);
+bool CheckBudgets(const std::string& gameDir) {
+    bool kept = true;
+    for (const Budget& budget : kBudgets) {
+        const int builds = budget.everyBuild ? kBuilds : 1;
+        for (int build = 1; build <= builds; ++build) {
+            const uint64_t figure = FigureOf(budget, build, gameDir);
+            const bool over = figure > budget.limit[build - 1];
+            kept = kept && !over;
+            std::printf("%-4s %-30s build %d: %8llu %s %8llu (%s)\n", over ? "OVER" : "ok",
+                        budget.variant, build, static_cast<Counts>(figure),
+                        over ? ">" : "<=", static_cast<Counts>(budget.limit[build - 1]),
+                        budget.figure == Figure::Own ? "own" : "over pass-through");
+        }
+    }
+    return kept;
+}
+
+// ---- Heap use ----
+
+// Open frames with "AREA GET" typed a key a frame and submitted every ten frames.
+long AllocationsOverCommandFrames(const std::string& gameDir) {
+    BootForTiming(gameDir);
+    EnterState(FrameState::Open);
+    StartCountingPluginAllocations();
+    for (int frame = 0; frame < kCommandFrames; frame += 10) {
+        for (const char* c = "AREA GET"; *c != '\0'; ++c) {
+            sim::PassKey(*c);
+            sim::PassFrame();
+        }
+        sim::PassKey(1039);
+        sim::PassFrame();
         sim::PassFrame();
     }
-    Key(1039);
-    sim::PassFrame();
-    sim::PassFrame();
-}
-
-// Nanoseconds per frame over Frames frames, with or without a command every CommandEvery frames.
-double TimeFrames(bool withCommands) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < Frames; frame += CommandEvery) {
-        if (withCommands) {
-            CommandFrames();
-            continue;
-        }
-        for (int i = 0; i < CommandEvery; ++i)
-            sim::PassFrame();
-    }
-    const std::chrono::duration<double, std::nano> elapsed =
-        std::chrono::steady_clock::now() - start;
-    return elapsed.count() / Frames;
+    const long allocations = StopCountingPluginAllocations();
+    sim::UnloadPlugin();
+    std::printf("heap allocations by the plug-in over %d open frames with a command every 10: "
+                "%ld\n",
+                kCommandFrames, allocations);
+    return allocations;
 }
 
 } // namespace
 
-int main() {
-    Boot();
-    const double closed = TimeFrames(false);
-
-    Key('`');
-    sim::PassFrame();
-    const double open = TimeFrames(false);
-
-    Dl_info info;
-    dladdr(sim::PluginSymbol("ConsoleFrameHook"), &info);
-    PluginBase = info.dli_fbase;
-    TimeFrames(true); // its time is mostly the stand-in's logging of host calls: not shown
-    PluginBase = nullptr;
-
-    HostFrameTarget = sim::HostSiteTarget(sim::kFrameSite);
-    WriteCall(sim::SiteAddress(sim::kFrameSite), reinterpret_cast<const void*>(PassThroughHook));
-    const double passThrough = TimeFrames(false);
-    sim::UnloadPlugin();
-
-    std::printf("frame hook, per frame, %d frames each (ratios to the pass-through hook):\n",
-                Frames);
-    std::printf("  pass-through hook only     %9.0f ns  1.00\n", passThrough);
-    std::printf("  console closed             %9.0f ns  %.2f\n", closed, closed / passThrough);
-    std::printf("  console open               %9.0f ns  %.2f\n", open, open / passThrough);
-    std::printf("heap allocations by the plug-in over %d open frames with commands: %ld\n", Frames,
-                PluginAllocations);
-    return PluginAllocations == 0 ? 0 : 1;
+int main(int argc, char** argv) {
+    FullGameDir dir;
+    const std::string option = argc > 1 ? argv[1] : "";
+    if (option == "--profile" && argc > 2) {
+        PrintProfile(argv[2], dir.Path());
+        return 0;
+    }
+    if (option == "--check") {
+        const bool kept = CheckBudgets(dir.Path());
+        const bool noHeap = AllocationsOverCommandFrames(dir.Path()) <= kAllocationBudget;
+        return kept && noHeap ? 0 : 1;
+    }
+    if (!option.empty()) {
+        std::fprintf(stderr, "usage: frame_bench [--check | --profile VARIANT]\n");
+        return 2;
+    }
+    PrintCounts(dir.Path());
+    std::printf("\n");
+    const long allocations = AllocationsOverCommandFrames(dir.Path());
+    PrintTimings(dir.Path(), TimingSettings{});
+    return allocations <= kAllocationBudget ? 0 : 1;
 }

@@ -1,0 +1,13 @@
+// Where an instruction count goes: the instructions of one measured pass attributed to the
+// functions they lie in, most first.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+// Measures the variant in build 1, stepping the plug-in's own code only, and prints each
+// function's share: the plug-in's by its symbol table, the libraries' by the name they export.
+void PrintProfile(const std::string& variantName, const std::string& gameDir);
+
+} // namespace bench

@@ -1,0 +1,169 @@
+// Single-stepping counter for i386 Linux, natively or under qemu-i386 user mode: SIGTRAP arrives
+// after each instruction; the kernel clears the trap flag for the handler and sigreturn sets it.
+#include "instruction_counter.h"
+
+#include <csignal>
+#include <ucontext.h>
+
+// Where a host call skipped by Stepping::OwnOnly returns: it sets the trap flag again and goes on
+// to the caller's return address, leaving every register but the flags as the host left them.
+extern "C" uint32_t BenchResumeAt;
+extern "C" void BenchResumeStepping();
+uint32_t BenchResumeAt;
+asm(".text\n"
+    ".globl BenchResumeStepping\n"
+    "BenchResumeStepping:\n\t"
+    "pushl BenchResumeAt\n\t"
+    "pushfl\n\t"
+    "orl $0x100, (%esp)\n\t"
+    "popfl\n\t"
+    "ret\n");
+
+namespace bench {
+namespace {
+
+constexpr uint32_t kTrapFlag = 0x100; // EFLAGS.TF
+
+enum class Context { Own, Host };
+
+// What the handler works on; plain globals, touched only by the handler while stepping.
+struct Window {
+    uint32_t routine = 0;
+    CodeMap code{};
+    Stepping stepping = Stepping::Everything;
+    bool inside = false;
+    uint32_t returnTo = 0;   // the return address the CALL pushed
+    uint32_t entryStack = 0; // ESP at the routine's first instruction (pointing at returnTo)
+    uint32_t previous = 0;   // EIP at the last trap: the instruction this trap reports
+    Context context = Context::Host;
+    bool resuming = false; // the next trap reports BenchResumeStepping's RET
+    Count count;
+    std::vector<uint32_t>* trace = nullptr;
+    size_t traceLimit = 0;
+};
+Window window;
+
+bool IsHost(uint32_t address) {
+    return window.code.host[0].Contains(address) || window.code.host[1].Contains(address);
+}
+
+void Classify(uint32_t address) {
+    if (window.code.own.Contains(address))
+        window.context = Context::Own;
+    else if (IsHost(address))
+        window.context = Context::Host;
+    // else a shared library, working for whoever called it
+}
+
+// The host routine about to run returns to BenchResumeStepping instead, untraced.
+void SkipHostCall(greg_t* registers) {
+    auto* returnAddress = reinterpret_cast<uint32_t*>(registers[REG_ESP]);
+    BenchResumeAt = *returnAddress;
+    *returnAddress = reinterpret_cast<uint32_t>(&BenchResumeStepping);
+    registers[REG_EFL] &= ~static_cast<greg_t>(kTrapFlag);
+    window.resuming = true;
+}
+
+// Each trap reports the instruction just run, at the previous trap's EIP; EIP is the next one.
+// A trap with EIP at the routine's entry reports the CALL, and one with EIP back at the return
+// address and the stack above the entry's reports the RET.
+void OnTrap(int, siginfo_t*, void* context) {
+    greg_t* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+    const uint32_t eip = static_cast<uint32_t>(registers[REG_EIP]);
+    const uint32_t esp = static_cast<uint32_t>(registers[REG_ESP]);
+    if (!window.inside) {
+        if (eip != window.routine)
+            return;
+        window.inside = true;
+        window.returnTo = *reinterpret_cast<const uint32_t*>(esp);
+        window.entryStack = esp;
+        window.previous = eip;
+        window.context = Context::Host; // the CALL is the host's
+        ++window.count.total;
+        return;
+    }
+    Classify(window.previous);
+    if (window.resuming) {
+        window.resuming = false; // the skipped call's return, uncounted
+    } else {
+        ++window.count.total;
+        if (window.context == Context::Own)
+            ++window.count.own;
+        if (window.trace && window.trace->size() < window.traceLimit)
+            window.trace->push_back(window.previous);
+    }
+    if (eip == window.returnTo && esp > window.entryStack) {
+        window.inside = false;
+        return;
+    }
+    if (window.stepping == Stepping::OwnOnly && window.context == Context::Own && IsHost(eip))
+        SkipHostCall(registers);
+    window.previous = eip;
+}
+
+// The measured code runs on this stack, at the same address in every run: string routines take
+// different paths by where a buffer lies against a page or a 16-byte line, and the stack's own
+// place moves with the environment's size and with the caller's depth.
+constexpr size_t kStackSize = 1 << 20;
+alignas(4096) uint8_t fixedStack[kStackSize];
+
+void CallAction(void* action) {
+    (*static_cast<const std::function<void()>*>(action))();
+}
+
+void RunOnFixedStack(const std::function<void()>& action) {
+    void* top = fixedStack + kStackSize;
+    void (*call)(void*) = CallAction;
+    const void* argument = &action;
+    asm volatile("movl %%esp, %%eax\n\t"
+                 "movl %[top], %%esp\n\t"
+                 "pushl %%eax\n\t"    // the caller's stack, put back below
+                 "subl $8, %%esp\n\t" // 16-byte aligned at the call, as the ABI wants
+                 "pushl %[argument]\n\t"
+                 "call *%[call]\n\t"
+                 "addl $12, %%esp\n\t"
+                 "popl %%esp"
+                 :
+                 : [top] "r"(top), [call] "r"(call), [argument] "r"(argument)
+                 : "eax", "ecx", "edx", "memory", "cc");
+}
+
+void SetTrapFlag() {
+    asm volatile("pushfl\n\torl %0, (%%esp)\n\tpopfl" : : "i"(kTrapFlag) : "memory", "cc");
+}
+void ClearTrapFlag() {
+    asm volatile("pushfl\n\tandl %0, (%%esp)\n\tpopfl" : : "i"(~kTrapFlag) : "memory", "cc");
+}
+
+} // namespace
+
+Count CountCalls(uint32_t routine, const CodeMap& code, Stepping stepping,
+                 const std::function<void()>& action, std::vector<uint32_t>* trace,
+                 size_t traceLimit) {
+    struct sigaction trap = {}, previous = {};
+    trap.sa_sigaction = OnTrap;
+    trap.sa_flags = SA_SIGINFO;
+    sigemptyset(&trap.sa_mask);
+    sigaction(SIGTRAP, &trap, &previous);
+
+    window = Window{};
+    window.routine = routine;
+    window.code = code;
+    window.stepping = stepping;
+    window.trace = trace;
+    window.traceLimit = traceLimit;
+    if (trace) {
+        trace->clear();
+        trace->reserve(traceLimit); // the handler must not allocate
+    }
+    SetTrapFlag();
+    RunOnFixedStack(action);
+    ClearTrapFlag();
+
+    sigaction(SIGTRAP, &previous, nullptr);
+    if (stepping == Stepping::OwnOnly)
+        window.count.total = 0;
+    return window.count;
+}
+
+} // namespace bench
