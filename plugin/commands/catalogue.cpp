@@ -26,9 +26,17 @@ void CleanLine(char* line) {
     }
 }
 
+// Empties each word. The scan writes a word it converts whole, terminator included, and leaves
+// the others as they are; the bytes behind a terminator are never read, so they need no clearing.
+template <size_t N> void ClearWords(char (&words)[N][LineBufferSize]) {
+    for (char* word : words)
+        word[0] = '\0';
+}
+
 void StoreVehicle(char (*row)[NameFieldSize], const char* line) {
     // Words are scanned whole, then cut to their fields: a long word never spills into the next.
-    char words[VehicleWords][LineBufferSize] = {};
+    char words[VehicleWords][LineBufferSize];
+    ClearWords(words);
     ScanFormatted(line, "%255s %255s %255s %255s %255s %255s", words[0], words[1], words[2],
                   words[3], words[4], words[5]);
     for (int i = 0; i < DisplayNameField; ++i)
@@ -42,7 +50,8 @@ void StoreVehicle(char (*row)[NameFieldSize], const char* line) {
 }
 
 void StoreWeapon(char (*row)[NameFieldSize], const char* line) {
-    char words[WeaponFields][LineBufferSize] = {};
+    char words[WeaponFields][LineBufferSize];
+    ClearWords(words);
     ScanFormatted(line, "%255s %255s %255s", words[0], words[1], words[2]);
     for (int i = 0; i < WeaponFields; ++i)
         CopyCut(row[i], NameFieldSize, words[i]);
@@ -74,11 +83,11 @@ void ReadSections(HostFile file) {
     }
 }
 
+// Every byte of the field, written back whether it changed or not: a loop without a branch,
+// which the compiler does sixteen bytes at a time.
 template <size_t N> void UpperCase(char (&bytes)[N]) {
-    for (char& c : bytes) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : bytes)
+        c = static_cast<char>(c - (c >= 'a' && c <= 'z' ? 'a' - 'A' : 0));
 }
 
 } // namespace

@@ -42,9 +42,13 @@ void DrawConsole() {
     // The width term in the base line is the host layout's own.
     const float base = width * InverseReferenceHeight + height;
     PrintTextAt(LineX, base - CommandLineRise, DrawnLine);
+    // Newest first: back from the slot before the next write, wrapping once. The rises are whole
+    // numbers, so adding the step gives exactly HistoryRise + HistoryStep * k.
+    int slot = HistoryWriteIndex;
+    float rise = HistoryRise;
     for (int k = 0; k < HistorySlots; ++k) {
-        const int slot = (HistoryWriteIndex - 1 - k + 2 * HistorySlots) % HistorySlots;
-        PrintTextAt(LineX, base - (HistoryRise + HistoryStep * static_cast<float>(k)),
-                    History[slot]);
+        slot = (slot == 0 ? HistorySlots : slot) - 1;
+        PrintTextAt(LineX, base - rise, History[slot]);
+        rise += HistoryStep;
     }
 }

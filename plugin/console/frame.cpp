@@ -9,6 +9,15 @@ namespace {
 int CallHostFrame() {
     return reinterpret_cast<int (*)()>(SavedFrameTarget)();
 }
+
+// What the toggle and pad-lock steps check first, tested here so that a closed console with no
+// key waiting costs the host a few loads and compares, not two calls.
+bool TogglePending() {
+    return __atomic_load_n(&PendingChar, __ATOMIC_RELAXED) == BackQuote;
+}
+bool PadLockOutOfStep() {
+    return ConsoleOpen != PadLockTaken; // both 0 or 1; where not, the step itself decides
+}
 } // namespace
 
 int ConsoleFrameHook() {
@@ -16,8 +25,10 @@ int ConsoleFrameHook() {
         LoadCatalogue();
         CatalogueLoaded = 1;
     }
-    ToggleConsole();
-    UpdatePadLock();
+    if (TogglePending())
+        ToggleConsole();
+    if (PadLockOutOfStep())
+        UpdatePadLock();
     if (!ConsoleOpen)
         return CallHostFrame();
     RunKeyAction();
