@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <map>
 #include <vector>
@@ -30,7 +31,8 @@ std::vector<Symbol> PluginSymbols() {
         char kind = 0;
         int consumed = 0;
         if (std::sscanf(line, "%x %c %n", &offset, &kind, &consumed) < 2 ||
-            (kind != 't' && kind != 'T' && kind != 'W' && kind != 'w'))
+            (kind != 't' && kind != 'T' && kind != 'W' && kind != 'w') ||
+            std::strncmp(line + consumed, ".L", 2) == 0) // a label inside a function
             continue;
         std::string name = line + consumed;
         name.erase(name.find_last_not_of('\n') + 1);
@@ -63,26 +65,26 @@ std::string LibraryFunction(uint32_t address) {
 
 } // namespace
 
-void PrintProfile(const std::string& variantName, const std::string& gameDir) {
+void PrintProfile(const std::string& variantName, int build, const std::string& gameDir) {
     const Variant& variant = FindVariant(variantName);
     std::vector<uint32_t> trace;
-    Measure(variant, 1, gameDir, Method::OwnOnly); // the first load may lie elsewhere
-    const Measurement m = Measure(variant, 1, gameDir, Method::OwnOnly, &trace, 1 << 22);
+    Measure(variant, build, gameDir, Method::OwnOnly); // the first load may lie elsewhere
+    const Measurement m = Measure(variant, build, gameDir, Method::OwnOnly, &trace, 1 << 22);
     const std::vector<Symbol> symbols = PluginSymbols();
-    const uint32_t base = PluginBase();
+    const TracedPlugin plugin = LastTracedPlugin();
 
     std::map<std::string, uint64_t> shares;
     for (uint32_t address : trace) {
-        const uint32_t offset = address - base;
-        const bool inPlugin = offset < 0x1000000 && base != 0;
-        shares[inPlugin ? PluginFunction(symbols, offset) : LibraryFunction(address)]++;
+        shares[plugin.code.Contains(address) ? PluginFunction(symbols, address - plugin.base)
+                                             : LibraryFunction(address)]++;
     }
     std::vector<std::pair<uint64_t, std::string>> sorted;
     for (const auto& [name, count] : shares)
         sorted.push_back({count, name});
     std::sort(sorted.rbegin(), sorted.rend());
-    std::printf("%s, build 1: %llu of the plug-in's own instructions (host routines not stepped)\n",
-                variant.name, static_cast<unsigned long long>(m.count.own));
+    std::printf("%s, build %d: %llu of the plug-in's own instructions (host routines not "
+                "stepped)\n",
+                variant.name, build, static_cast<unsigned long long>(m.count.own));
     for (const auto& [count, name] : sorted)
         std::printf("%10llu  %s\n", static_cast<unsigned long long>(count), name.c_str());
 }

@@ -6,8 +6,8 @@
 
 namespace bench {
 
-// Measures the variant in build 1, stepping the plug-in's own code only, and prints each
+// Measures the variant in a build, stepping the plug-in's own code only, and prints each
 // function's share: the plug-in's by its symbol table, the libraries' by the name they export.
-void PrintProfile(const std::string& variantName, const std::string& gameDir);
+void PrintProfile(const std::string& variantName, int build, const std::string& gameDir);
 
 } // namespace bench

@@ -2,12 +2,13 @@
 // each build, host calls, heap use, and interleaved timings of the steady frames.
 //   frame_bench             counts, heap use and timings
 //   frame_bench --check     the budgets and the heap figure, quickly; exit status 1 when broken
-//   frame_bench --profile V where variant V's own instructions go, function by function
+//   frame_bench --profile V [B]  where variant V's own instructions go in build B (1), by function
 #include "budgets.h"
 #include "code_profile.h"
 #include "frame_timing.h"
 #include "frame_variants.h"
 #include "full_game_dir.h"
+#include "keys.h"
 #include "plugin_allocations.h"
 #include "sim.h"
 
@@ -90,12 +91,8 @@ long AllocationsOverCommandFrames(const std::string& gameDir) {
     EnterState(FrameState::Open);
     StartCountingPluginAllocations();
     for (int frame = 0; frame < kCommandFrames; frame += 10) {
-        for (const char* c = "AREA GET"; *c != '\0'; ++c) {
-            sim::PassKey(*c);
-            sim::PassFrame();
-        }
-        sim::PassKey(1039);
-        sim::PassFrame();
+        sim::keys::TypeText("AREA GET");
+        sim::keys::KeyAndFrame(sim::keys::kEnter);
         sim::PassFrame();
     }
     const long allocations = StopCountingPluginAllocations();
@@ -112,7 +109,7 @@ int main(int argc, char** argv) {
     FullGameDir dir;
     const std::string option = argc > 1 ? argv[1] : "";
     if (option == "--profile" && argc > 2) {
-        PrintProfile(argv[2], dir.Path());
+        PrintProfile(argv[2], argc > 3 ? std::atoi(argv[3]) : 1, dir.Path());
         return 0;
     }
     if (option == "--check") {
@@ -121,7 +118,7 @@ int main(int argc, char** argv) {
         return kept && noHeap ? 0 : 1;
     }
     if (!option.empty()) {
-        std::fprintf(stderr, "usage: frame_bench [--check | --profile VARIANT]\n");
+        std::fprintf(stderr, "usage: frame_bench [--check | --profile VARIANT [BUILD]]\n");
         return 2;
     }
     PrintCounts(dir.Path());

@@ -2,10 +2,13 @@
 // silenced text routines, and the static initialisers run again for the load's count.
 #include "frame_variants.h"
 
+#include "branch.h"
 #include "full_game_dir.h"
 #include "instruction_counter.h"
+#include "keys.h"
 #include "sim.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -13,9 +16,6 @@
 
 namespace bench {
 namespace {
-
-constexpr int32_t kBackQuote = 96;
-constexpr int32_t kEnter = 1039;
 
 void Fail(const std::string& what) {
     std::fprintf(stderr, "frame_bench: %s\n", what.c_str());
@@ -26,19 +26,20 @@ void Fail(const std::string& what) {
 
 void DoNothing() {}
 
-// The text routines of the drawing, by their reference addresses.
-const uint32_t kDrawingRoutines[] = {0x550110, 0x550140, 0x5500D0, 0x550020, 0x550230,
-                                     0x54FFE0, 0x550170, 0x54FF20, 0x54FF30, 0x551040};
+// The host's text routines that the drawing calls.
+const char* const kDrawingRoutines[] = {
+    "ResetTextState1", "ResetTextState2", "ResetTextState3", "ResetTextState4",     "SetTextScale",
+    "SetTextOptionA",  "SetTextColour",   "SetTextOptionB",  "SetTextSecondColour", "PrintTextAt",
+};
 
-void WriteBranch(uint8_t opcode, uint32_t at, const void* to) {
-    const uint32_t displacement = reinterpret_cast<uint32_t>(to) - (at + 5);
-    sim::PokeByte(at, opcode);
-    for (int b = 0; b < 4; ++b)
-        sim::PokeByte(at + 1 + b, static_cast<uint8_t>(displacement >> (8 * b)));
+void WriteBranch(sim::Branch kind, uint32_t at, const void* to) {
+    const auto bytes = sim::EncodeBranch(kind, at, reinterpret_cast<uint32_t>(to));
+    for (uint32_t i = 0; i < bytes.size(); ++i)
+        sim::PokeByte(at + i, bytes[i]);
 }
 
 uint32_t hostFrameTarget = 0;
-uint32_t tracedBase = 0;
+TracedPlugin traced;
 uint32_t pluginFrameHook = 0;
 
 // The floor: a hook that only calls the routine the host called before.
@@ -47,15 +48,10 @@ int PassThroughHook() {
 }
 
 void PointFrameSiteAt(const void* hook) {
-    WriteBranch(0xE8, sim::SiteAddress(sim::kFrameSite), hook);
+    WriteBranch(sim::Branch::kCall, sim::SiteAddress(sim::kFrameSite), hook);
 }
 
 // ---- Preparations ----
-
-void KeyAndFrame(int32_t code) {
-    sim::PassKey(code);
-    sim::PassFrame();
-}
 
 void Started() {
     sim::PassGameStart();
@@ -70,16 +66,15 @@ void PassThrough() {
 
 void Open() {
     Started();
-    KeyAndFrame(kBackQuote);
+    sim::keys::KeyAndFrame(sim::keys::kBackQuote);
     sim::PassFrame();
 }
 
 // The line typed a key a frame, then the submit key: the measured frame runs the command.
 void Typed(const std::string& line) {
     Open();
-    for (char c : line)
-        KeyAndFrame(static_cast<unsigned char>(c));
-    sim::PassKey(kEnter);
+    sim::keys::TypeText(line);
+    sim::PassKey(sim::keys::kEnter);
 }
 
 void HealthCommand() {
@@ -182,7 +177,7 @@ std::vector<uint32_t> PluginInitialisers() {
 // The host's three calls as before the load, and the build not yet detected, as at dlopen.
 void BackToBeforeLoad() {
     for (sim::Site site : {sim::kFrameSite, sim::kKeySite, sim::kStartSite})
-        WriteBranch(0xE8, sim::SiteAddress(site),
+        WriteBranch(sim::Branch::kCall, sim::SiteAddress(site),
                     reinterpret_cast<const void*>(sim::HostSiteTarget(site)));
     auto* build = static_cast<int32_t*>(sim::PluginSymbol("CurrentHostBuild"));
     if (!build)
@@ -190,7 +185,8 @@ void BackToBeforeLoad() {
     *build = 0;
 }
 
-Count RunInitialisers(Method method, const CodeMap& code) {
+Count RunInitialisers(Method method, const CodeMap& code, std::vector<uint32_t>* trace,
+                      size_t traceLimit) {
     const std::vector<uint32_t> routines = PluginInitialisers();
     BackToBeforeLoad();
     Count sum;
@@ -200,7 +196,7 @@ Count RunInitialisers(Method method, const CodeMap& code) {
             run();
             continue;
         }
-        const Count count = CountCalls(routine, code, SteppingOf(method), run);
+        const Count count = CountCalls(routine, code, SteppingOf(method), run, trace, traceLimit);
         sum.total += count.total;
         sum.own += count.own;
     }
@@ -220,12 +216,12 @@ void RunPass(Pass pass) {
         sim::PassFrame();
 }
 
-HostCalls Classify(const std::vector<std::string>& log) {
+HostCalls Classify(const std::vector<sim::HostCall>& log) {
     HostCalls calls;
-    for (const std::string& entry : log) {
-        const std::string name = entry.substr(0, entry.find('('));
-        if (name.rfind("ResetTextState", 0) == 0 || name.rfind("SetText", 0) == 0 ||
-            name == "PrintTextAt")
+    for (const sim::HostCall& call : log) {
+        const std::string& name = call.routine;
+        if (std::find(std::begin(kDrawingRoutines), std::end(kDrawingRoutines), name) !=
+            std::end(kDrawingRoutines))
             ++calls.text;
         else if (name == "ScanFormatted")
             ++calls.scans;
@@ -252,13 +248,16 @@ const std::vector<Variant> kVariants = {
 } // namespace
 
 void SilenceDrawing() {
-    for (uint32_t routine : kDrawingRoutines)
-        WriteBranch(0xE9, sim::Translate(sim::CurrentBuild(), routine),
-                    reinterpret_cast<const void*>(DoNothing));
+    for (const char* routine : kDrawingRoutines) {
+        const uint32_t at = sim::AddressOf(sim::CurrentBuild(), routine);
+        if (at == 0)
+            Fail(std::string("the stand-in places no ") + routine);
+        WriteBranch(sim::Branch::kJump, at, reinterpret_cast<const void*>(DoNothing));
+    }
 }
 
-uint32_t PluginBase() {
-    return tracedBase;
+TracedPlugin LastTracedPlugin() {
+    return traced;
 }
 
 const std::vector<Variant>& Variants() {
@@ -286,18 +285,20 @@ Measurement Measure(const Variant& variant, int build, const std::string& gameDi
 
     Measurement result;
     const CodeMap code = PluginAndHost();
+    if (trace)
+        trace->clear();
     if (variant.pass == Pass::Load) {
-        result.count = RunInitialisers(method, code);
+        result.count = RunInitialisers(method, code, trace, traceLimit);
     } else if (method == Method::CallsOnly) {
         RunPass(variant.pass);
     } else {
         result.count = CountCalls(
             PassRoutine(variant.pass), code, SteppingOf(method), [&] { RunPass(variant.pass); },
             trace, traceLimit);
-        if (trace)
-            tracedBase = ImageBase();
     }
-    result.calls = Classify(sim::CallLog());
+    if (trace)
+        traced = {ImageBase(), code.own};
+    result.calls = Classify(sim::Calls());
     sim::UnloadPlugin();
     return result;
 }
@@ -322,7 +323,7 @@ void EnterState(FrameState state) {
     if (!open)
         Fail("the plug-in does not show ConsoleOpen");
     if ((*open != 0) != (state == FrameState::Open))
-        KeyAndFrame(kBackQuote);
+        sim::keys::KeyAndFrame(sim::keys::kBackQuote);
 }
 
 } // namespace bench

@@ -52,8 +52,12 @@ struct Measurement {
 // nothing, hence Method::CallsOnly).
 Measurement Measure(const Variant& variant, int build, const std::string& gameDir, Method method,
                     std::vector<uint32_t>* trace = nullptr, size_t traceLimit = 0);
-// The plug-in's load address (valid while it is loaded).
-uint32_t PluginBase();
+// Where the plug-in lay in the last measurement with a trace: its load address and its code.
+struct TracedPlugin {
+    uint32_t base = 0;
+    Range code{0, 0};
+};
+TracedPlugin LastTracedPlugin();
 
 // Host state for the timing rounds: the plug-in loaded in build 1 with its text routines silent,
 // game started, first frame passed. EnterState puts the frame site and the console in one of the

@@ -152,10 +152,8 @@ Count CountCalls(uint32_t routine, const CodeMap& code, Stepping stepping,
     window.stepping = stepping;
     window.trace = trace;
     window.traceLimit = traceLimit;
-    if (trace) {
-        trace->clear();
+    if (trace)
         trace->reserve(traceLimit); // the handler must not allocate
-    }
     SetTrapFlag();
     RunOnFixedStack(action);
     ClearTrapFlag();

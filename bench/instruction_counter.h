@@ -33,8 +33,8 @@ struct Count {
 // Runs action with the trap flag set and counts the instructions of every call it makes to
 // routine: the CALL that enters it, everything run until it returns and its RET. Zero when
 // action never enters routine. Each iteration of a REP string instruction traps, and so counts,
-// once. With a trace, the address of every instruction counted after the CALL is kept, in order,
-// up to traceLimit.
+// once. With a trace, the address of every instruction counted after the CALL is appended, in
+// order, while the trace holds fewer than traceLimit.
 Count CountCalls(uint32_t routine, const CodeMap& code, Stepping stepping,
                  const std::function<void()>& action, std::vector<uint32_t>* trace = nullptr,
                  size_t traceLimit = 0);
