@@ -4,6 +4,7 @@
 
 #include "host/platform.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -30,7 +31,7 @@ struct TranslationRange {
 };
 
 // Build 2's table, which builds 3, 4 and 5 reuse in stretches. Addresses in no range stay.
-const TranslationRange SharedTable[] = {
+constexpr TranslationRange SharedTable[] = {
     {0x489D0C, 0x489D10, +0x4},  {0x489D10, 0x489D82, +0xD},  {0x489D82, 0x489E0D, +0xE},
     {0x489E0D, 0x498FF3, +0x10}, {0x498FF3, 0x4A4353, +0x21}, {0x4A4353, 0x600FB0, +0x20},
     {0x600FB0, 0x601E83, +0x30}, {0x601E83, 0x601EAB, +0x2E}, {0x601EAB, 0x601EAD, +0x2C},
@@ -49,7 +50,7 @@ const TranslationRange SharedTable[] = {
 };
 
 // Build 3 below 0x600FB0 (after the shared table's stretch) and from 0x67E000 up.
-const TranslationRange Build3Table[] = {
+constexpr TranslationRange Build3Table[] = {
     {0x600B8A, 0x600B91, +0x25}, {0x600B91, 0x600B96, +0x19}, {0x600B96, 0x600BFD, +0x20},
     {0x600BFD, 0x600C40, -0x36}, {0x600C40, 0x600C4A, -0x73}, {0x600C4A, 0x600C4F, -0x88},
     {0x600C4F, 0x600C6E, -0x78}, {0x600C6E, 0x600FB0, -0x80}, {0x68DD6C, 0x68E008, +0x4},
@@ -60,7 +61,7 @@ const TranslationRange Build3Table[] = {
 };
 
 // Build 4 between 0x4A3941 and 0x536E5B.
-const TranslationRange Build4Table[] = {
+constexpr TranslationRange Build4Table[] = {
     {0x4A3941, 0x4A3948, +0xE},  {0x4A3948, 0x4A4357, +0x15}, {0x4A4357, 0x5367AE, +0x10},
     {0x5367AE, 0x5367B7, +0x1D}, {0x5367B7, 0x5367C4, +0x19}, {0x5367C4, 0x5367D8, -0x4},
     {0x5367D8, 0x5367E3, -0x8},  {0x5367E3, 0x536855, -0xC},  {0x536855, 0x5368E0, -0x5},
@@ -70,7 +71,7 @@ const TranslationRange Build4Table[] = {
 };
 
 // Build 6: a table of its own; the last range runs to the end of the address space.
-const TranslationRange Build6Table[] = {
+constexpr TranslationRange Build6Table[] = {
     {0x41CC07, 0x41CC20, -0x37},           {0x41CC20, 0x434730, -0x30},
     {0x434730, 0x435029, -0x40},           {0x435029, 0x435040, -0x83},
     {0x435040, 0x443E00, -0x90},           {0x443E00, 0x4518D3, -0xF0},
@@ -111,11 +112,25 @@ const TranslationRange Build6Table[] = {
 constexpr HostAddress MovedAddress = 0x6DB8E8;
 constexpr HostAddress MovedAddressResult = 0x786D44;
 
-template <size_t N> HostAddress ApplyTable(const TranslationRange (&table)[N], HostAddress a) {
-    for (const TranslationRange& range : table) {
-        if (a >= range.from && a < range.to)
-            return a + static_cast<uint32_t>(range.offset);
+// Each table lists its ranges in address order without overlap, so the one range that can hold
+// an address is the last to begin at or below it: a binary search finds it.
+template <size_t N> constexpr bool InOrderApart(const TranslationRange (&table)[N]) {
+    for (size_t i = 1; i < N; ++i) {
+        if (table[i].from < table[i - 1].to || table[i].from >= table[i].to)
+            return false;
     }
+    return true;
+}
+static_assert(InOrderApart(SharedTable) && InOrderApart(Build3Table) && InOrderApart(Build4Table) &&
+                  InOrderApart(Build6Table),
+              "translation ranges in address order, none overlapping");
+
+template <size_t N> HostAddress ApplyTable(const TranslationRange (&table)[N], HostAddress a) {
+    const TranslationRange* after = std::upper_bound(
+        std::begin(table), std::end(table), a,
+        [](uint64_t address, const TranslationRange& r) { return address < r.from; });
+    if (after != std::begin(table) && a < std::prev(after)->to)
+        return a + static_cast<uint32_t>(std::prev(after)->offset);
     return a;
 }
 
