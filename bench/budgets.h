@@ -18,18 +18,19 @@ struct Budget {
     bool everyBuild;   // false: checked in build 1 only (the first frame steps slowly)
 };
 
-// A little above today's counts; a change that goes over says so in docs/performance.md.
+// About 8% above the counts of docs/performance.md (the closed frame: two instructions), so that
+// a change to the plug-in that costs more shows; one that goes over says why there.
 constexpr Budget kBudgets[] = {
-    {"closed", Figure::OverPassThrough, {60, 60, 60, 60, 60, 60}, true},
-    {"open", Figure::Own, {600, 600, 600, 600, 600, 600}, true},
-    {"PLAYER HEALTH GET submitted", Figure::Own, {3300, 3300, 3300, 3300, 3300, 3300}, true},
-    {"TP to the 64th place submitted", Figure::Own, {3100, 3100, 3100, 3100, 3100, 3100}, true},
+    {"closed", Figure::OverPassThrough, {24, 24, 24, 24, 24, 24}, true},
+    {"open", Figure::Own, {440, 440, 440, 440, 440, 440}, true},
+    {"PLAYER HEALTH GET submitted", Figure::Own, {3100, 3100, 3100, 3100, 3100, 3100}, true},
+    {"TP to the 64th place submitted", Figure::Own, {2950, 2950, 2950, 2950, 2950, 2950}, true},
     {"first frame, full item file",
      Figure::Own,
-     {480000, 480000, 480000, 480000, 480000, 480000},
+     {190000, 190000, 190000, 190000, 190000, 190000},
      false},
     {"game start, 64 saved places", Figure::Own, {3600, 3600, 3600, 3600, 3600, 3600}, false},
-    {"load (static initialisers)", Figure::Own, {7300, 52000, 35000, 39000, 58000, 89000}, true},
+    {"load (static initialisers)", Figure::Own, {7300, 26000, 26000, 23000, 24500, 24000}, true},
 };
 
 // Heap allocations from the plug-in's code over the command frames: always none.

@@ -1,6 +1,6 @@
 // What the console costs the host: exact instruction counts per frame, game start and load in
 // each build, host calls, heap use, and interleaved timings of the steady frames.
-//   frame_bench             counts, heap use and timings
+//   frame_bench             counts, heap use and timings (--counts, --timings: one of them)
 //   frame_bench --check     the budgets and the heap figure, quickly; exit status 1 when broken
 //   frame_bench --profile V [B]  where variant V's own instructions go in build B (1), by function
 #include "budgets.h"
@@ -72,9 +72,13 @@ bool CheckBudgets(const std::string& gameDir) {
         const int builds = budget.everyBuild ? kBuilds : 1;
         for (int build = 1; build <= builds; ++build) {
             const uint64_t figure = FigureOf(budget, build, gameDir);
-            const bool over = figure > budget.limit[build - 1];
+            // Nothing counted means the stepping failed, not that the console became free.
+            const bool over = figure > budget.limit[build - 1] || figure == 0;
             kept = kept && !over;
-            std::printf("%-4s %-30s build %d: %8llu %s %8llu (%s)\n", over ? "OVER" : "ok",
+            std::printf("%-4s %-30s build %d: %8llu %s %8llu (%s)\n",
+                        figure == 0 ? "NONE"
+                        : over      ? "OVER"
+                                    : "ok",
                         budget.variant, build, static_cast<Counts>(figure),
                         over ? ">" : "<=", static_cast<Counts>(budget.limit[build - 1]),
                         budget.figure == Figure::Own ? "own" : "over pass-through");
@@ -117,13 +121,20 @@ int main(int argc, char** argv) {
         const bool noHeap = AllocationsOverCommandFrames(dir.Path()) <= kAllocationBudget;
         return kept && noHeap ? 0 : 1;
     }
-    if (!option.empty()) {
-        std::fprintf(stderr, "usage: frame_bench [--check | --profile VARIANT [BUILD]]\n");
+    const bool counts = option.empty() || option == "--counts";
+    const bool timings = option.empty() || option == "--timings";
+    if (!counts && !timings) {
+        std::fprintf(stderr, "usage: frame_bench [--counts | --timings | --check | "
+                             "--profile VARIANT [BUILD]]\n");
         return 2;
     }
-    PrintCounts(dir.Path());
-    std::printf("\n");
-    const long allocations = AllocationsOverCommandFrames(dir.Path());
-    PrintTimings(dir.Path(), TimingSettings{});
+    long allocations = 0;
+    if (counts) {
+        PrintCounts(dir.Path());
+        std::printf("\n");
+        allocations = AllocationsOverCommandFrames(dir.Path());
+    }
+    if (timings)
+        PrintTimings(dir.Path(), TimingSettings{});
     return allocations <= kAllocationBudget ? 0 : 1;
 }

@@ -57,7 +57,7 @@ void PrintLine(const char* name, const Spread& s, const char* format) {
     const double values[5] = {s.median, s.low, s.high, s.min, s.max};
     for (int i = 0; i < 5; ++i)
         std::snprintf(cells[i], sizeof cells[i], format, values[i]);
-    std::printf("| %-30s | %8s | %8s – %-8s | %8s – %-8s |\n", name, cells[0], cells[1], cells[2],
+    std::printf("| %-30s | %8s | %8s – %-8s | %8s – %-9s |\n", name, cells[0], cells[1], cells[2],
                 cells[3], cells[4]);
 }
 
@@ -69,6 +69,8 @@ void PrintTimings(const std::string& gameDir, const TimingSettings& settings) {
     for (int round = 0; round < settings.rounds; ++round) {
         for (int row = 0; row < kRowCount; ++row) {
             EnterState(kRows[row].state);
+            // Untimed: rewriting the site makes an emulator translate that code again.
+            sim::PassFrame();
             times[row].push_back(NanosecondsPerFrame(settings.framesPerRound));
         }
     }
@@ -77,18 +79,21 @@ void PrintTimings(const std::string& gameDir, const TimingSettings& settings) {
     std::printf("\nTimings, ns per frame: %d interleaved rounds of %d frames per variant "
                 "(text routines doing nothing)\n\n",
                 settings.rounds, settings.framesPerRound);
-    std::printf("| %-30s | %8s | %-19s | %-19s |\n", "frame", "median", "quartiles", "min – max");
+    std::printf("| %-30s | %8s | %-19s | %-20s |\n", "frame", "median", "quartiles", "min – max");
     std::printf("|%s|%s|%s|%s|\n", std::string(32, '-').c_str(), std::string(10, '-').c_str(),
-                std::string(21, '-').c_str(), std::string(21, '-').c_str());
+                std::string(21, '-').c_str(), std::string(22, '-').c_str());
     for (int row = 0; row < kRowCount; ++row)
         PrintLine(kRows[row].name, SpreadOf(times[row]), "%.0f");
-    // Ratios within each round: both sides met the same load.
+    // Ratios and differences within each round: both sides met the same load.
     for (int row = 1; row < kRowCount; ++row) {
-        std::vector<double> ratios;
-        for (int round = 0; round < settings.rounds; ++round)
+        std::vector<double> ratios, differences;
+        for (int round = 0; round < settings.rounds; ++round) {
             ratios.push_back(times[row][round] / times[0][round]);
-        const std::string name = std::string(kRows[row].name) + " / pass-through";
-        PrintLine(name.c_str(), SpreadOf(ratios), "%.2f");
+            differences.push_back(times[row][round] - times[0][round]);
+        }
+        const std::string name = kRows[row].name;
+        PrintLine((name + " / pass-through").c_str(), SpreadOf(ratios), "%.2f");
+        PrintLine((name + " - pass-through, ns").c_str(), SpreadOf(differences), "%.0f");
     }
 }
 
