@@ -8,6 +8,7 @@
 #include "frame_timing.h"
 #include "frame_variants.h"
 #include "full_game_dir.h"
+#include "instruction_counter.h"
 #include "keys.h"
 #include "plugin_allocations.h"
 #include "sim.h"
@@ -38,20 +39,30 @@ void PrintCounts(const std::string& gameDir) {
     for (int build = 1; build <= kBuilds; ++build)
         std::printf("---------|");
     std::printf("-----------|---------------------|\n");
+    std::string mismatches;
     for (const Variant& variant : Variants()) {
         std::printf("| %-30s |", variant.name);
+        uint64_t ownInBuild1 = 0;
         for (int build = 1; build <= kBuilds; ++build) {
             const Measurement m = Measure(variant, build, gameDir, Method::OwnOnly);
             std::printf(" %7llu |", static_cast<Counts>(m.count.own));
             std::fflush(stdout);
+            if (build == 1)
+                ownInBuild1 = m.count.own;
         }
+        // Stepping everything must find the same own share as skipping the host's routines.
         const Measurement all = Measure(variant, 1, gameDir, Method::Everything);
+        if (all.count.own != ownInBuild1)
+            mismatches += std::string(variant.name) + ": " + std::to_string(all.count.own) + "\n";
         const HostCalls calls = Measure(variant, 1, gameDir, Method::CallsOnly).calls;
         char callText[32];
         std::snprintf(callText, sizeof callText, "%d (%d/%d/%d/%d)", calls.Total(), calls.text,
                       calls.scans, calls.reads, calls.other);
         std::printf(" %9llu | %-19s |\n", static_cast<Counts>(all.count.total), callText);
     }
+    if (!mismatches.empty())
+        std::printf("\nOwn counts in build 1 when every instruction is stepped differ:\n%s",
+                    mismatches.c_str());
 }
 
 // ---- Budgets ----
@@ -117,6 +128,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (option == "--check") {
+        std::string problem;
+        if (!CounterWorks(&problem)) {
+            std::printf("the instruction counter does not work here: %s\n", problem.c_str());
+            return 1;
+        }
         const bool kept = CheckBudgets(dir.Path());
         const bool noHeap = AllocationsOverCommandFrames(dir.Path()) <= kAllocationBudget;
         return kept && noHeap ? 0 : 1;

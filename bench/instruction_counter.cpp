@@ -3,6 +3,8 @@
 #include "instruction_counter.h"
 
 #include <csignal>
+#include <cstring>
+#include <string>
 #include <ucontext.h>
 
 // Where a host call skipped by Stepping::OwnOnly returns: it sets the trap flag again and goes on
@@ -17,6 +19,16 @@ asm(".text\n"
     "pushfl\n\t"
     "orl $0x100, (%esp)\n\t"
     "popfl\n\t"
+    "ret\n");
+
+// A routine of four known instructions, for the counter's own check: x + 1 on the x87 stack.
+extern "C" double BenchAddOne(double x);
+asm(".text\n"
+    ".globl BenchAddOne\n"
+    "BenchAddOne:\n\t"
+    "fldl 4(%esp)\n\t"
+    "fld1\n\t"
+    "faddp\n\t"
     "ret\n");
 
 namespace bench {
@@ -64,10 +76,48 @@ void SkipHostCall(greg_t* registers) {
     window.resuming = true;
 }
 
+// The x87 state in the signal frame (the kernel's i386 _fpstate): an FSAVE image, then, where the
+// word at kFxsaveFlag is 0, an FXSAVE image, which is what sigreturn loads. qemu-i386 7.2 writes
+// the FSAVE image right but an empty x87 state into the FXSAVE one, so every trap would empty the
+// floating-point stack of the code being stepped. The FSAVE image's x87 state is copied over;
+// where the frame was right already (natively), the copy changes nothing.
+constexpr size_t kFsaveControl = 0, kFsaveStatus = 4, kFsaveTags = 8, kFsaveRegisters = 28;
+constexpr size_t kFsaveRegisterSize = 10;
+constexpr size_t kFxsaveFlag = 110, kFxsave = 112;
+constexpr size_t kFxsaveControl = 0, kFxsaveStatus = 2, kFxsaveTags = 4, kFxsaveRegisters = 32;
+constexpr size_t kFxsaveRegisterSize = 16;
+
+void RepairX87State(ucontext_t* context) {
+    auto* state = reinterpret_cast<uint8_t*>(context->uc_mcontext.fpregs);
+    if (!state)
+        return;
+    uint16_t flag;
+    std::memcpy(&flag, state + kFxsaveFlag, 2);
+    if (flag != 0)
+        return;
+    uint8_t* fx = state + kFxsave;
+    std::memcpy(fx + kFxsaveControl, state + kFsaveControl, 2);
+    std::memcpy(fx + kFxsaveStatus, state + kFsaveStatus, 2);
+    uint16_t tags; // two bits a register, 3 = empty; FXSAVE keeps one bit, 1 = in use
+    std::memcpy(&tags, state + kFsaveTags, 2);
+    uint8_t inUse = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (((tags >> (2 * i)) & 3) != 3)
+            inUse |= static_cast<uint8_t>(1 << i);
+    }
+    fx[kFxsaveTags] = inUse;
+    for (int i = 0; i < 8; ++i) {
+        uint8_t* slot = fx + kFxsaveRegisters + kFxsaveRegisterSize * i;
+        std::memcpy(slot, state + kFsaveRegisters + kFsaveRegisterSize * i, kFsaveRegisterSize);
+        std::memset(slot + kFsaveRegisterSize, 0, kFxsaveRegisterSize - kFsaveRegisterSize);
+    }
+}
+
 // Each trap reports the instruction just run, at the previous trap's EIP; EIP is the next one.
 // A trap with EIP at the routine's entry reports the CALL, and one with EIP back at the return
 // address and the stack above the entry's reports the RET.
 void OnTrap(int, siginfo_t*, void* context) {
+    RepairX87State(static_cast<ucontext_t*>(context));
     greg_t* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
     const uint32_t eip = static_cast<uint32_t>(registers[REG_EIP]);
     const uint32_t esp = static_cast<uint32_t>(registers[REG_ESP]);
@@ -162,6 +212,25 @@ Count CountCalls(uint32_t routine, const CodeMap& code, Stepping stepping,
     if (stepping == Stepping::OwnOnly)
         window.count.total = 0;
     return window.count;
+}
+
+bool CounterWorks(std::string* problem) {
+    volatile double x = 41;
+    double result = 0;
+    const uint32_t routine = reinterpret_cast<uint32_t>(&BenchAddOne);
+    const CodeMap code{{routine, routine + 16}, {{0, 0}, {0, 0}}};
+    const Count count =
+        CountCalls(routine, code, Stepping::Everything, [&] { result = BenchAddOne(x); });
+    if (count.total != 5 || count.own != 4) {
+        *problem = "a CALL and four instructions counted as " + std::to_string(count.total) +
+                   " (own " + std::to_string(count.own) + ")";
+        return false;
+    }
+    if (result != 42) {
+        *problem = "x87 arithmetic gave " + std::to_string(result) + " instead of 42 while stepped";
+        return false;
+    }
+    return true;
 }
 
 } // namespace bench

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -38,5 +39,9 @@ struct Count {
 Count CountCalls(uint32_t routine, const CodeMap& code, Stepping stepping,
                  const std::function<void()>& action, std::vector<uint32_t>* trace = nullptr,
                  size_t traceLimit = 0);
+
+// Counts a routine of four known instructions and checks its x87 result under stepping; false
+// with the reason when the counter is not exact here.
+bool CounterWorks(std::string* problem);
 
 } // namespace bench
