@@ -103,6 +103,17 @@ struct PassCounts {
 };
 PassCounts HostTargetsReached();
 
+// What the passes of a site gave back to the host's code that holds the CALL, against what the
+// host's own target returned in the same pass: a hook must hand its target's result on unchanged.
+struct SiteReturn {
+    int passes = 0;
+    int differed = 0;            // passes whose result was not the target's, or without the target
+    uint32_t returned = 0;       // the last pass: what came back to the host's code
+    bool targetReached = false;  // the last pass reached the host's own target
+    uint32_t targetReturned = 0; // and this is what the target returned
+};
+SiteReturn SiteReturns(Site site);
+
 // ---- VirtualProtect ----------------------------------------------------------------------------
 
 constexpr uint32_t kPageReadWrite = 0x04;
@@ -210,8 +221,11 @@ constexpr int kMissionCount = 128; // entries of the host's mission offsets tabl
 struct StartedScript {
     int32_t address;         // what StartScript was given
     std::string bufferStart; // the first 16 bytes of the mission buffer at that moment, printable
+    uint32_t bufferDigest;   // MissionDigest of the whole 35000-byte buffer at that moment
     uint8_t flag7A, flag85;  // the script record's bytes at 0x7A and 0x85 after the command
 };
+// The digest the stand-in gives a mission buffer (32-bit FNV-1a of the bytes).
+uint32_t MissionDigest(const uint8_t* bytes, uint32_t count);
 std::vector<StartedScript> Scripts();
 
 // ---- Player and vehicle -------------------------------------------------------------------------

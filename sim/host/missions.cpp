@@ -6,6 +6,8 @@
 #include "records.h"
 #include "routines.h"
 
+#include <vector>
+
 namespace sim {
 namespace {
 
@@ -15,6 +17,7 @@ constexpr uint32_t kBufferStartShown = 16;
 struct Started {
     int32_t address;
     std::string bufferStart;
+    uint32_t bufferDigest;
     uint32_t record;
 };
 std::vector<Started> started;
@@ -27,6 +30,14 @@ std::string Printable(const uint8_t* bytes, uint32_t count) {
 }
 
 } // namespace
+
+// 32-bit FNV-1a: small, fixed, and easy to compute again in a test.
+uint32_t MissionDigest(const uint8_t* bytes, uint32_t count) {
+    uint32_t hash = 2166136261u;
+    for (uint32_t i = 0; i < count; ++i)
+        hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+}
 
 namespace scripts {
 
@@ -43,10 +54,12 @@ namespace routines {
 
 uint32_t StartScript(int address) {
     log::Call("StartScript", log::Int(address));
-    uint8_t start[kBufferStartShown];
-    image::ReadBytes(layout::Address(layout::Variable::MissionBuffer), start, sizeof start);
+    std::vector<uint8_t> buffer(layout::kMissionBufferSize);
+    image::ReadBytes(layout::Address(layout::Variable::MissionBuffer), buffer.data(),
+                     layout::kMissionBufferSize);
     uint32_t record = records::Allocate(records::kScriptSize);
-    started.push_back({address, Printable(start, sizeof start), record});
+    started.push_back({address, Printable(buffer.data(), kBufferStartShown),
+                       MissionDigest(buffer.data(), layout::kMissionBufferSize), record});
     return log::Returns(record, log::Object(record));
 }
 
@@ -60,7 +73,7 @@ std::vector<StartedScript> Scripts() {
             flag7A = image::Read<uint8_t>(script.record + records::kScriptFlag7A);
             flag85 = image::Read<uint8_t>(script.record + records::kScriptFlag85);
         }
-        out.push_back({script.address, script.bufferStart, flag7A, flag85});
+        out.push_back({script.address, script.bufferStart, script.bufferDigest, flag7A, flag85});
     }
     return out;
 }

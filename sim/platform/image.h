@@ -40,7 +40,7 @@ template <class T> void Write(uint32_t address, T value) {
 }
 
 // VirtualProtect with its Windows meaning, logged for ProtectLog. The Linux plug-in calls it
-// through the program's VirtualProtect; the Windows DLL calls the system's and is not logged.
+// through the program's VirtualProtect; the Windows DLL's calls of the system's are led here.
 int VirtualProtectCall(void* address, unsigned long size, unsigned long newProtection,
                        unsigned long* oldProtection);
 

@@ -17,6 +17,14 @@ namespace {
 
 constexpr uint32_t kHeaderPageEnd = kRangeBegin + 0x1000;
 
+// The system's VirtualProtect, for everything but the stand-in: the plug-in's calls come to
+// the stand-in (protect_watch_windows.cpp), whose own changes go to VirtualProtectEx.
+BOOL Reprotect(uint32_t begin, uint32_t size, DWORD protection) {
+    DWORD old = 0;
+    return VirtualProtectEx(GetCurrentProcess(), reinterpret_cast<void*>(begin), size, protection,
+                            &old);
+}
+
 void* At(uint32_t address) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
 }
@@ -35,6 +43,8 @@ std::string WindowsPath(std::string path) {
 
 } // namespace
 
+bool WatchVirtualProtect(std::string* error);
+
 bool OwnRange(std::string* error) {
     MEMORY_BASIC_INFORMATION block{};
     if (VirtualQuery(At(kHeaderPageEnd), &block, sizeof block) != sizeof block ||
@@ -45,13 +55,12 @@ bool OwnRange(std::string* error) {
                      "(is it linked with sim/windows.ld at image base 0x400000?)";
         return false;
     }
-    DWORD old = 0;
-    if (!VirtualProtect(At(kRangeBegin), kRangeEnd - kRangeBegin, PAGE_EXECUTE_READWRITE, &old)) {
+    if (!Reprotect(kRangeBegin, kRangeEnd - kRangeBegin, PAGE_EXECUTE_READWRITE)) {
         if (error)
-            *error = SystemError("VirtualProtect on the host range");
+            *error = SystemError("VirtualProtectEx on the host range");
         return false;
     }
-    return true;
+    return WatchVirtualProtect(error);
 }
 
 uint32_t FirstClearable() {
@@ -59,8 +68,7 @@ uint32_t FirstClearable() {
 }
 
 bool SetProtection(uint32_t begin, uint32_t size, uint32_t protection) {
-    DWORD old = 0;
-    return VirtualProtect(At(begin), size, protection, &old) != 0;
+    return Reprotect(begin, size, protection) != 0;
 }
 
 bool Supported(uint32_t protection) {

@@ -15,6 +15,7 @@ namespace pqsim {
 namespace {
 
 const char* const kSiteNames[3] = {"frame", "key", "start"};
+constexpr uint16_t kPadBit = 0x0004; // the bit of the pad word that a console takes
 
 // ---- JSON --------------------------------------------------------------------------------------
 
@@ -25,6 +26,26 @@ const char* LeadsTo(sim::Site site) {
         return "host";
     }
     return sim::InPlugin(target) ? "plugin" : "elsewhere";
+}
+
+// What the site's passes gave back to the host, against its own target's result.
+void WriteReturns(JsonWriter* out, const sim::SiteReturn& returns) {
+    out->Key("passes");
+    out->Int(returns.passes);
+    out->Key("returnsDiffer");
+    out->Int(returns.differed);
+    out->Key("returned");
+    if (returns.passes > 0) {
+        out->String(HexText(returns.returned));
+    } else {
+        out->Null();
+    }
+    out->Key("targetReturned");
+    if (returns.targetReached) {
+        out->String(HexText(returns.targetReturned));
+    } else {
+        out->Null();
+    }
 }
 
 // The portable form leaves out the load addresses of the plug-in and of the stand-in's own
@@ -51,7 +72,17 @@ void WriteSites(JsonWriter* out, bool portable) {
             out->Key("hostTarget");
             out->String(HexText(sim::HostSiteTarget(site)));
         }
+        WriteReturns(out, sim::SiteReturns(site));
         out->EndObject();
+    }
+    out->EndArray();
+}
+
+void WriteColour(JsonWriter* out, const char* name, const uint8_t* colour) {
+    out->Key(name);
+    out->BeginArray();
+    for (int i = 0; i < 4; ++i) {
+        out->Int(colour[i]);
     }
     out->EndArray();
 }
@@ -67,6 +98,43 @@ void WriteScreen(JsonWriter* out) {
         out->Fixed(line.y);
         out->Key("text");
         out->String(line.text);
+        out->Key("scaleX");
+        out->Fixed(line.scaleX);
+        out->Key("scaleY");
+        out->Fixed(line.scaleY);
+        WriteColour(out, "colour", line.colour);
+        WriteColour(out, "secondColour", line.secondColour);
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
+void WritePad(JsonWriter* out) {
+    uint16_t word = sim::PadWord();
+    out->Key("pad");
+    out->BeginObject();
+    out->Key("word");
+    out->Int(word);
+    out->Key("bit4");
+    out->Bool((word & kPadBit) != 0);
+    out->EndObject();
+}
+
+void WriteProtections(JsonWriter* out) {
+    out->Key("protections");
+    out->BeginArray();
+    for (const sim::ProtectCall& call : sim::ProtectLog()) {
+        out->BeginObject();
+        out->Key("address");
+        out->String(HexText(call.address));
+        out->Key("size");
+        out->Int(call.size);
+        out->Key("new");
+        out->String(HexText(call.newProtection));
+        out->Key("old");
+        out->String(HexText(call.oldProtection));
+        out->Key("ok");
+        out->Bool(call.succeeded);
         out->EndObject();
     }
     out->EndArray();
@@ -101,6 +169,12 @@ void WriteScripts(JsonWriter* out) {
         out->Int(script.address);
         out->Key("bufferStart");
         out->String(script.bufferStart);
+        out->Key("bufferDigest");
+        out->String(HexText(script.bufferDigest));
+        out->Key("flag7A");
+        out->Int(script.flag7A);
+        out->Key("flag85");
+        out->Int(script.flag85);
         out->EndObject();
     }
     out->EndArray();
@@ -120,6 +194,10 @@ void WriteWorld(JsonWriter* out) {
     out->Int(world.forcedWeather);
     out->Key("area");
     out->Int(world.area);
+    out->Key("maxWanted");
+    out->Int(world.maxWanted);
+    out->Key("missionFlag");
+    out->Int(world.missionFlag);
     WriteScripts(out);
     out->EndObject();
 }
@@ -181,7 +259,11 @@ void WriteVehicle(JsonWriter* out) {
         return;
     }
     out->BeginObject();
+    out->Key("model");
+    out->Int(vehicle.model);
     WriteVehicleFields(out, vehicle);
+    out->Key("defaultMass");
+    out->Fixed(vehicle.defaultMass);
     out->EndObject();
 }
 
@@ -199,6 +281,10 @@ void WriteCreated(JsonWriter* out) {
         WriteNamedFloats(out, kNames, values, 4);
         out->Key("lock");
         out->Int(vehicle.lock);
+        out->Key("byte50");
+        out->Int(vehicle.byte50);
+        out->Key("byte1FB");
+        out->Int(vehicle.byte1FB);
         out->EndObject();
     }
     out->EndArray();
@@ -273,9 +359,56 @@ std::string SiteLine(int index) {
     std::string symbol = sim::SymbolAt(target);
     std::string name = kSiteNames[index];
     name.resize(6, ' ');
+    sim::SiteReturn returns = sim::SiteReturns(site);
+    std::string passed = ", " + std::to_string(returns.passes) + " passes";
+    if (returns.differed > 0) {
+        passed += ", " + std::to_string(returns.differed) +
+                  " of them returned other than the host's target";
+    }
     return "  " + name + HexText(sim::SiteAddress(site)) + " -> " +
            (symbol.empty() ? HexText(target) : symbol) + " (host target " +
-           HexText(sim::HostSiteTarget(site)) + ")\n";
+           HexText(sim::HostSiteTarget(site)) + ")" + passed + "\n";
+}
+
+std::string ProtectionLine(const sim::ProtectCall& call) {
+    std::string change = call.succeeded
+                             ? HexText(call.oldProtection) + " -> " + HexText(call.newProtection)
+                             : "to " + HexText(call.newProtection) + " refused";
+    return "  " + HexText(call.address) + " +" + std::to_string(call.size) + ": " + change;
+}
+
+// How often the block of `period` lines at `at` repeats back to back.
+size_t Repeats(const std::vector<std::string>& lines, size_t at, size_t period) {
+    size_t count = 1;
+    while (at + (count + 1) * period <= lines.size() &&
+           std::equal(lines.begin() + at, lines.begin() + at + period,
+                      lines.begin() + at + count * period)) {
+        ++count;
+    }
+    return count;
+}
+
+// One line per protection change; a change, or a pair of changes (an unknown build probes twice
+// at every translation), repeated back to back is written once with its count.
+std::string ProtectionLines() {
+    std::vector<std::string> lines;
+    for (const sim::ProtectCall& call : sim::ProtectLog()) {
+        lines.push_back(ProtectionLine(call));
+    }
+    std::string text = "page protection changes (" + std::to_string(lines.size()) + "):\n";
+    for (size_t i = 0; i < lines.size();) {
+        size_t period = 1, count = Repeats(lines, i, 1);
+        if (count == 1 && Repeats(lines, i, 2) > 1) {
+            period = 2;
+            count = Repeats(lines, i, 2);
+        }
+        std::string times = count > 1 ? "  (" + std::to_string(count) + " times)" : "";
+        text += period == 1 ? lines[i] + times + "\n"
+                            : lines[i] + "\n" + lines[i + 1] + "\n  (these two, " +
+                                  std::to_string(count) + " times)\n";
+        i += period * count;
+    }
+    return text;
 }
 
 std::string ConsoleLines() {
@@ -318,10 +451,52 @@ std::string Point(float x, float y, float z) {
 
 std::string WorldLine() {
     sim::World world = sim::GetWorld();
-    return "world: hour " + std::to_string(world.hour) + ", minute " +
-           std::to_string(world.minute) + ", time scale " + Format("%.3f", world.timeScale) +
-           ", weather " + std::to_string(world.forcedWeather) + ", area " +
-           std::to_string(world.area) + "\n";
+    std::string text =
+        "world: hour " + std::to_string(world.hour) + ", minute " + std::to_string(world.minute) +
+        ", time scale " + Format("%.3f", world.timeScale) + ", weather " +
+        std::to_string(world.forcedWeather) + ", area " + std::to_string(world.area) +
+        ", maximum wanted level " + std::to_string(world.maxWanted) + ", mission flag " +
+        std::to_string(world.missionFlag) + "\n";
+    for (const sim::StartedScript& script : sim::Scripts()) {
+        text += "script started at " + std::to_string(script.address) + ": buffer \"" +
+                Printable(script.bufferStart) + "\"..., digest " + HexText(script.bufferDigest) +
+                ", bytes 0x7A " + std::to_string(script.flag7A) + " and 0x85 " +
+                std::to_string(script.flag85) + "\n";
+    }
+    return text;
+}
+
+std::string PadLine() {
+    uint16_t word = sim::PadWord();
+    char text[64];
+    std::snprintf(text, sizeof text, "pad word: 0x%04x (bit 4 %s)\n", static_cast<unsigned>(word),
+                  (word & kPadBit) != 0 ? "set" : "clear");
+    return text;
+}
+
+std::string ColourText(const uint8_t* colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02x%02x%02x%02x", colour[0], colour[1], colour[2],
+                  colour[3]);
+    return text;
+}
+
+// The text settings the last frame's lines were drawn with, each different one once.
+std::string TextSettingLines() {
+    std::vector<std::string> seen;
+    for (const sim::DrawnLine& line : sim::LastFrameLines()) {
+        std::string setting = "text scale " + Format("%.3f", line.scaleX) + " x " +
+                              Format("%.3f", line.scaleY) + ", colour " + ColourText(line.colour) +
+                              ", second colour " + ColourText(line.secondColour) + "\n";
+        if (std::find(seen.begin(), seen.end(), setting) == seen.end()) {
+            seen.push_back(setting);
+        }
+    }
+    std::string text;
+    for (const std::string& setting : seen) {
+        text += "  " + setting;
+    }
+    return text;
 }
 
 std::string PlayerLine() {
@@ -331,7 +506,8 @@ std::string PlayerLine() {
     }
     std::string text = "player: at " + Point(player.x, player.y, player.z) + ", health " +
                        Format("%.3f", player.health) + ", wanted level " +
-                       std::to_string(player.wantedLevel) + ", weapons";
+                       std::to_string(player.wantedLevel) + " (ceiling " +
+                       std::to_string(player.maxWantedLevel) + " in the wanted record), weapons";
     for (const sim::Weapon& weapon : player.weapons) {
         text += " " + std::to_string(weapon.type) + ":" + std::to_string(weapon.ammo);
     }
@@ -344,9 +520,12 @@ std::string VehicleLines() {
                                              ", health " + Format("%.3f", vehicle.health) + "\n"
                                        : "vehicle: none (on foot)\n";
     for (const sim::Vehicle& made : sim::Created()) {
+        char bytes[48];
+        std::snprintf(bytes, sizeof bytes, ", byte 0x50 0x%02x, byte 0x1FB 0x%02x", made.byte50,
+                      made.byte1FB);
         text += "created: model " + std::to_string(made.model) + ", kind " +
                 std::to_string(made.kind) + ", at " + Point(made.x, made.y, made.z) + ", heading " +
-                Format("%.3f", made.heading) + "\n";
+                Format("%.3f", made.heading) + ", lock " + std::to_string(made.lock) + bytes + "\n";
     }
     return text;
 }
@@ -374,7 +553,9 @@ void WriteReport(JsonWriter* out, bool portable) {
     out->Key("build");
     out->Int(sim::CurrentBuild());
     WriteSites(out, portable);
+    WriteProtections(out);
     WriteScreen(out);
+    WritePad(out);
     WriteTexts(out);
     WriteWorld(out);
     WritePlayer(out);
@@ -421,8 +602,9 @@ std::string ReadableReport() {
     for (int i = 0; i < 3; ++i) {
         text += SiteLine(i);
     }
-    return text + ConsoleLines() + MessageLines() + TimedLines() + WorldLine() + PlayerLine() +
-           VehicleLines() + OutcomeLines() + PassLine();
+    return text + ProtectionLines() + ConsoleLines() + TextSettingLines() + PadLine() +
+           MessageLines() + TimedLines() + WorldLine() + PlayerLine() + VehicleLines() +
+           OutcomeLines() + PassLine();
 }
 
 } // namespace pqsim
