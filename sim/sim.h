@@ -227,6 +227,9 @@ struct StartedScript {
 // The digest the stand-in gives a mission buffer (32-bit FNV-1a of the bytes).
 uint32_t MissionDigest(const uint8_t* bytes, uint32_t count);
 std::vector<StartedScript> Scripts();
+// Entry `mission` (0 to kMissionCount - 1) of the host's mission offsets table; mission i starts
+// at byte i * 256 of data/main.scm until changed.
+void SetMissionOffset(int32_t mission, int32_t offset);
 
 // ---- Player and vehicle -------------------------------------------------------------------------
 
@@ -236,11 +239,15 @@ struct Weapon {
 struct Player {
     bool present;
     float x, y, z, health, armour, mass, heading;
-    int32_t wantedLevel, maxWantedLevel;
+    bool wantedRecord; // the record holds its wanted record's address at +0x5F4 (else null)
+    int32_t wantedLevel, maxWantedLevel; // the wanted record's level and its copy of the ceiling
     std::vector<Weapon> weapons;
 };
 Player GetPlayer();
 void SetPlayerPresent(bool present);
+void SetWantedRecordPresent(bool present); // the pointer at +0x5F4: the wanted record, or null
+// The model number in weapon type t's information record (300 + t until changed).
+void SetWeaponModel(int32_t type, int32_t model);
 void SetPlayerPosition(float x, float y, float z);
 void SetPlayerHeading(float radians);
 // Sets a field of the player by name: "x", "y", "z", "heading", "health", "armour", "mass",
@@ -271,7 +278,17 @@ std::vector<std::pair<float, float>> AreasLoaded(); // the points passed to Load
 
 std::vector<int32_t> ModelsLoaded(); // models requested, loaded and not released
 void FailAllocations(bool fail);     // HostAllocate returns null while set
-std::vector<Vehicle> Created();      // vehicles handed to AddToWorld, in order
-int VehicleKindOf(int32_t model);    // the stand-in's own rule: 1, 2, 3, or 0 for none
+// The bytes at 0x50 and 0x1FB that the host's vehicle constructors write (0x0B and 0x81 at boot,
+// low and high bits set, so that kept and changed bits both show).
+struct NewVehicleBytes {
+    uint8_t byte50, byte1FB;
+};
+void SetNewVehicleBytes(uint8_t byte50, uint8_t byte1FB);
+NewVehicleBytes GetNewVehicleBytes();
+// The default mass in a model's handling record (1000 + 10 * (model - 130) at boot; models
+// outside 130 to 239 share one record of 1000), which the vehicles of that model point to.
+void SetHandlingMass(int32_t model, float mass);
+std::vector<Vehicle> Created();   // vehicles handed to AddToWorld, in order
+int VehicleKindOf(int32_t model); // the stand-in's own rule: 1, 2, 3, or 0 for none
 
 } // namespace sim

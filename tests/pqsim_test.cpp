@@ -53,6 +53,13 @@ TEST(PqsimSteps, EveryStepFormIsAccepted) {
         "show after the clock",
         "shot console.png",
         "shot CONSOLE.PNG",
+        "set pad.word 0x0104",
+        "set handling.mass 150 1234.5",
+        "set mission.offset 2 -1",
+        "poke 0x602528 0x90",
+        "poke 6300968 144",
+        "unload",
+        "load",
     };
     for (const char* line : good) {
         EXPECT_EQ(Parse(line), pqsim::LineResult::kStep) << line;
@@ -90,6 +97,16 @@ TEST(PqsimSteps, BadStepsAndNumbersAreErrors) {
         "shot a.jpg",
         "shot .png",
         "shot png",
+        "set handling.mass 1234.5",
+        "set handling.mass x 1",
+        "set pad.word 0x",
+        "set pad.word 0x100000000",
+        "set world.area 1 2",
+        "poke 0x3FFFFF 0",
+        "poke 0xA20000 0",
+        "poke 0x602528 256",
+        "poke 0x602528",
+        "load now",
     };
     for (const char* line : bad) {
         EXPECT_EQ(Parse(line), pqsim::LineResult::kError) << line;

@@ -65,6 +65,12 @@ uint32_t StartScript(int address) {
 
 } // namespace routines
 
+void SetMissionOffset(int32_t mission, int32_t offset) {
+    if (mission >= 0 && mission < kMissionCount)
+        image::Write<int32_t>(layout::Address(layout::Variable::MissionOffsets) + 4 * mission,
+                              offset);
+}
+
 std::vector<StartedScript> Scripts() {
     std::vector<StartedScript> out;
     for (const Started& script : started) {

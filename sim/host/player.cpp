@@ -66,6 +66,10 @@ uint32_t Record() {
     return record;
 }
 
+uint32_t WeaponInfo() {
+    return weaponInfo;
+}
+
 } // namespace player
 
 namespace routines {
@@ -139,6 +143,7 @@ Player GetPlayer() {
     out.armour = image::Read<float>(record + kPlayerArmour);
     out.mass = image::Read<float>(record + kMass);
     out.heading = placement::Heading(record);
+    out.wantedRecord = image::Read<uint32_t>(record + kPlayerWanted) != 0;
     out.wantedLevel = image::Read<int32_t>(wanted + kWantedLevel);
     out.maxWantedLevel = image::Read<int32_t>(wanted + kWantedMaximum);
     out.weapons = weapons;
@@ -147,6 +152,16 @@ Player GetPlayer() {
 
 void SetPlayerPresent(bool isPresent) {
     present = isPresent;
+}
+
+void SetWantedRecordPresent(bool isPresent) {
+    image::Write<uint32_t>(record + kPlayerWanted, isPresent ? wanted : 0);
+}
+
+void SetWeaponModel(int32_t type, int32_t model) {
+    if (type >= 0 && type < kWeaponInfoCount)
+        image::Write<int32_t>(
+            weaponInfo + static_cast<uint32_t>(type) * kWeaponInfoSize + kWeaponModel, model);
 }
 
 void SetPlayerPosition(float x, float y, float z) {

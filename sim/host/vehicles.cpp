@@ -31,6 +31,7 @@ constexpr float kBaseMass = 1000.0f, kMassPerModel = 10.0f;
 constexpr float kStartHealth = 1000.0f;
 // Record bytes with both low and high bits set, so that keeping the low bits can be seen.
 constexpr uint8_t kStartFlags50 = 0x0B, kStartFlags1FB = 0x81;
+uint8_t newFlags50 = kStartFlags50, newFlags1FB = kStartFlags1FB; // what the constructors write
 constexpr int32_t kPlayerVehicleModel = 130;
 
 uint32_t handling = 0; // one handling record per model, then the one for other models
@@ -48,11 +49,11 @@ uint32_t HandlingOf(int32_t model) {
 void Build(uint32_t vehicle, int32_t model) {
     image::Write<uint32_t>(vehicle + kVtable, placement::Vtable());
     placement::Place(vehicle, 0.0f, 0.0f, 0.0f, 0.0f);
-    image::Write<uint8_t>(vehicle + kVehicleFlags50, kStartFlags50);
+    image::Write<uint8_t>(vehicle + kVehicleFlags50, newFlags50);
     image::Write<int32_t>(vehicle + kVehicleModel, model);
     image::Write<uint32_t>(vehicle + kVehicleHandling, HandlingOf(model));
     image::Write<float>(vehicle + kMass, image::Read<float>(HandlingOf(model) + kHandlingMass));
-    image::Write<uint8_t>(vehicle + kVehicleFlags1FB, kStartFlags1FB);
+    image::Write<uint8_t>(vehicle + kVehicleFlags1FB, newFlags1FB);
     image::Write<float>(vehicle + kVehicleHealth, kStartHealth);
     image::Write<int32_t>(vehicle + kVehicleLock, 0);
 }
@@ -112,6 +113,8 @@ void Reset() {
         float mass = index < models - 1 ? kBaseMass + kMassPerModel * index : kBaseMass;
         image::Write<float>(handling + index * kHandlingSize + kHandlingMass, mass);
     }
+    newFlags50 = kStartFlags50;
+    newFlags1FB = kStartFlags1FB;
     playerVehicle = Allocate(kVehicleSize, "player vehicle");
     Build(playerVehicle, kPlayerVehicleModel);
     playerInVehicle = false;
@@ -178,6 +181,19 @@ void AddToWorld(uint32_t entity) {
 
 void FailAllocations(bool fail) {
     failAllocations = fail;
+}
+
+void SetNewVehicleBytes(uint8_t byte50, uint8_t byte1FB) {
+    newFlags50 = byte50;
+    newFlags1FB = byte1FB;
+}
+
+NewVehicleBytes GetNewVehicleBytes() {
+    return {newFlags50, newFlags1FB};
+}
+
+void SetHandlingMass(int32_t model, float mass) {
+    image::Write<float>(HandlingOf(model) + kHandlingMass, mass);
 }
 
 std::vector<Vehicle> Created() {

@@ -153,6 +153,7 @@ int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin, 
     int failed = 0;
     RunOptions options;
     options.printShows = false;
+    options.plugin = plugin;
     for (size_t i = 0; i < scenarios.size(); ++i) {
         int number = static_cast<int>(i + 1);
         std::string error;

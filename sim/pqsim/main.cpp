@@ -325,6 +325,7 @@ int RunSession(const Options& options, const std::vector<pqsim::Step>& steps) {
     }
     pqsim::RunOptions runOptions;
     runOptions.printShows = !options.json;
+    runOptions.plugin = options.plugin;
     for (const pqsim::Step& step : steps) {
         pqsim::RunStep(step, runOptions);
     }

@@ -233,6 +233,8 @@ void WritePlayer(JsonWriter* out) {
     out->Key("present");
     out->Bool(player.present);
     WriteNamedFloats(out, kNames, values, 7);
+    out->Key("wantedRecord");
+    out->Bool(player.wantedRecord);
     out->Key("wantedLevel");
     out->Int(player.wantedLevel);
     out->Key("maxWantedLevel");
@@ -505,7 +507,8 @@ std::string PlayerLine() {
         return "player: none\n";
     }
     std::string text = "player: at " + Point(player.x, player.y, player.z) + ", health " +
-                       Format("%.3f", player.health) + ", wanted level " +
+                       Format("%.3f", player.health) +
+                       (player.wantedRecord ? "" : ", no wanted record") + ", wanted level " +
                        std::to_string(player.wantedLevel) + " (ceiling " +
                        std::to_string(player.maxWantedLevel) + " in the wanted record), weapons";
     for (const sim::Weapon& weapon : player.weapons) {

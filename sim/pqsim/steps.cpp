@@ -29,10 +29,13 @@ struct StepKind {
 
 enum class ValueKind { kFlag, kInt, kFloat };
 
+// A field is either plain (`set FIELD VALUE`) or indexed by a whole number, a model or a table
+// entry (`set FIELD INDEX VALUE`); exactly one of the two appliers is given.
 struct SetField {
     const char* name;
     ValueKind kind;
     void (*apply)(double value);
+    void (*applyAt)(int32_t index, double value) = nullptr;
 };
 
 namespace {
@@ -76,6 +79,26 @@ bool ParseInteger(const std::string& word, int64_t low, int64_t high, int64_t* o
     }
     *out = value;
     return true;
+}
+
+// A number written 0x... in hex.
+bool ParseHex(const std::string& word, int64_t low, int64_t high, int64_t* out) {
+    if (word.size() < 3 || word[0] != '0' || (word[1] != 'x' && word[1] != 'X') ||
+        word.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos ||
+        word.size() > 10) {
+        return false;
+    }
+    int64_t value = std::strtoll(word.c_str() + 2, nullptr, 16);
+    if (value < low || value > high) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+bool ParseAddress(const std::string& word, int64_t* out) {
+    return ParseHex(word, sim::kRangeBegin, sim::kRangeEnd - 1, out) ||
+           ParseInteger(word, sim::kRangeBegin, sim::kRangeEnd - 1, out);
 }
 
 bool ParseReal(const std::string& word, double* out) {
@@ -252,7 +275,52 @@ void RunShot(const Step& step, const RunOptions& options) {
 }
 
 void RunSet(const Step& step, const RunOptions&) {
-    step.field->apply(step.value);
+    if (step.field->applyAt != nullptr) {
+        step.field->applyAt(static_cast<int32_t>(step.numbers[0]), step.value);
+    } else {
+        step.field->apply(step.value);
+    }
+}
+
+bool ParsePoke(const Words& args, const std::string&, Step* step, std::string* error) {
+    int64_t address = 0, value = 0;
+    if (args.size() != 2) {
+        *error = "takes an address and a byte: poke ADDRESS BYTE";
+        return false;
+    }
+    if (!ParseAddress(args[0], &address)) {
+        *error = BadNumber(args[0], "a host address from 0x400000 to 0xA1FFFF");
+        return false;
+    }
+    if (!ParseInteger(args[1], 0, 255, &value) && !ParseHex(args[1], 0, 255, &value)) {
+        *error = BadNumber(args[1], "a byte from 0 to 255");
+        return false;
+    }
+    step->numbers = {address, value};
+    return true;
+}
+
+void RunPoke(const Step& step, const RunOptions&) {
+    sim::PokeByte(static_cast<uint32_t>(step.numbers[0]), static_cast<uint8_t>(step.numbers[1]));
+}
+
+// Out as a game process would end: the host's calls put back, the library unloaded; the host
+// itself keeps everything else.
+void RunUnload(const Step&, const RunOptions&) {
+    sim::UnloadPlugin();
+}
+
+// The plug-in loaded again into the host as it now stands, its initialisers run afresh.
+void RunLoad(const Step&, const RunOptions& options) {
+    std::string error;
+    if (sim::LoadPlugin(options.plugin, &error)) {
+        return;
+    }
+    if (options.messages != nullptr) {
+        *options.messages += error;
+    } else {
+        std::fprintf(stderr, "pqsim: load: %s\n", error.c_str());
+    }
 }
 
 const StepKind kSteps[] = {
@@ -276,6 +344,10 @@ const StepKind kSteps[] = {
      RunBackspace},
     {"show", "show [LABEL]", "prints the console as drawn in the last frame", ParseText, RunShow},
     {"shot", "shot FILE.png", "writes the last frame as a PNG picture", ParseFile, RunShot},
+    {"poke", "poke ADDRESS BYTE", "writes one host byte", ParsePoke, RunPoke},
+    {"unload", "unload", "puts the host's calls back and unloads the plug-in", ParseNothing,
+     RunUnload},
+    {"load", "load", "loads the plug-in again; its start-up runs afresh", ParseNothing, RunLoad},
 };
 
 // ---- `set` fields ------------------------------------------------------------------------------
@@ -333,6 +405,34 @@ const SetField kFields[] = {
     {"world.timescale", ValueKind::kFloat, SetWorldField<float, &sim::World::timeScale>},
     {"world.weather", ValueKind::kInt, SetWorldField<int, &sim::World::forcedWeather>},
     {"world.area", ValueKind::kInt, SetWorldField<int32_t, &sim::World::area>},
+    {"world.maxWanted", ValueKind::kInt, SetWorldField<int32_t, &sim::World::maxWanted>},
+    {"world.missionFlag", ValueKind::kInt,
+     [](double v) {
+         sim::World world = sim::GetWorld();
+         world.missionFlag = static_cast<uint8_t>(static_cast<int64_t>(v));
+         sim::SetWorld(world);
+     }},
+    {"pad.word", ValueKind::kInt,
+     [](double v) { sim::SetPadWord(static_cast<uint16_t>(static_cast<int64_t>(v))); }},
+    {"player.wanted", ValueKind::kFlag, [](double v) { sim::SetWantedRecordPresent(v != 0); }},
+    {"vehicle.model", ValueKind::kInt, [](double v) { sim::SetVehicleField("model", v); }},
+    {"handling.mass", ValueKind::kFloat, nullptr,
+     [](int32_t model, double v) { sim::SetHandlingMass(model, static_cast<float>(v)); }},
+    {"new.byte50", ValueKind::kInt,
+     [](double v) {
+         sim::SetNewVehicleBytes(static_cast<uint8_t>(static_cast<int64_t>(v)),
+                                 sim::GetNewVehicleBytes().byte1FB);
+     }},
+    {"new.byte1FB", ValueKind::kInt,
+     [](double v) {
+         sim::SetNewVehicleBytes(sim::GetNewVehicleBytes().byte50,
+                                 static_cast<uint8_t>(static_cast<int64_t>(v)));
+     }},
+    {"weapon.model", ValueKind::kInt, nullptr,
+     [](int32_t type, double v) { sim::SetWeaponModel(type, static_cast<int32_t>(v)); }},
+    {"mission.offset", ValueKind::kInt, nullptr,
+     [](int32_t mission, double v) { sim::SetMissionOffset(mission, static_cast<int32_t>(v)); }},
+    {"protect.refuse", ValueKind::kFlag, [](double v) { sim::RefuseProtect(v != 0); }},
     {"ground.below", ValueKind::kFloat,
      [](double v) { sim::SetGroundBelowOffset(static_cast<float>(v)); }},
     {"alloc.fail", ValueKind::kFlag, [](double v) { sim::FailAllocations(v != 0); }},
@@ -357,7 +457,8 @@ bool ParseFieldValue(const SetField& field, const std::string& word, double* val
         *value = static_cast<double>(whole);
         return true;
     case ValueKind::kInt:
-        if (!ParseInteger(word, INT32_MIN, INT32_MAX, &whole)) {
+        if (!ParseInteger(word, INT32_MIN, INT32_MAX, &whole) &&
+            !ParseHex(word, 0, UINT32_MAX, &whole)) {
             return false;
         }
         *value = static_cast<double>(whole);
@@ -373,7 +474,7 @@ const char* ValueKindText(ValueKind kind) {
     case ValueKind::kFlag:
         return "0 or 1";
     case ValueKind::kInt:
-        return "a 32-bit whole number";
+        return "a 32-bit whole number, or 0x and hex digits";
     case ValueKind::kFloat:
         return "a decimal number";
     }
@@ -381,17 +482,26 @@ const char* ValueKindText(ValueKind kind) {
 }
 
 bool ParseSet(const Words& args, const std::string&, Step* step, std::string* error) {
-    if (args.size() != 2) {
-        *error = "takes a field and a value: set FIELD VALUE";
-        return false;
-    }
-    const SetField* field = FindField(args[0]);
+    const SetField* field = args.empty() ? nullptr : FindField(args[0]);
     if (field == nullptr) {
-        *error = "unknown field '" + args[0] + "'";
+        *error = args.empty() ? "takes a field and a value: set FIELD VALUE"
+                              : "unknown field '" + args[0] + "'";
         return false;
     }
-    if (!ParseFieldValue(*field, args[1], &step->value)) {
-        *error = BadNumber(args[1], ValueKindText(field->kind));
+    const bool indexed = field->applyAt != nullptr;
+    if (args.size() != (indexed ? 3u : 2u)) {
+        *error = indexed ? "takes a field, an index and a value: set " + args[0] + " INDEX VALUE"
+                         : "takes a field and a value: set FIELD VALUE";
+        return false;
+    }
+    int64_t index = 0;
+    if (indexed && !ParseInteger(args[1], INT32_MIN, INT32_MAX, &index)) {
+        *error = BadNumber(args[1], "a 32-bit whole number");
+        return false;
+    }
+    step->numbers = {index};
+    if (!ParseFieldValue(*field, args.back(), &step->value)) {
+        *error = BadNumber(args.back(), ValueKindText(field->kind));
         return false;
     }
     step->field = field;

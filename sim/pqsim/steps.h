@@ -44,6 +44,7 @@ bool PictureNameFine(const std::string& name, std::string* error);
 struct RunOptions {
     bool printShows = true;          // `show` prints the screen to standard output; off for --json
     std::string* messages = nullptr; // where a step's complaints go instead of standard error
+    std::string plugin;              // the library that `load` loads
 };
 
 // The step's name as written ("clock").

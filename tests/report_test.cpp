@@ -1,0 +1,221 @@
+// pqsim's report of what the plug-in did to the host, driven through the step language: each case
+// is a short session and the JSON members that a wrong plug-in would change.
+#include "host_fixture.h"
+#include "report.h"
+#include "steps.h"
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+namespace {
+
+using namespace pqtest;
+
+// Boots the build, loads the plug-in, runs the script and returns the report as a batch prints it
+// (the --json report with the sites given by where they lead).
+std::string ReportAfter(int build, const std::string& script) {
+    if (!Boot(build) || !Load())
+        return "";
+    std::vector<pqsim::Step> steps;
+    std::string error;
+    EXPECT_TRUE(pqsim::ParseScript(script, "line", &steps, &error)) << error;
+    pqsim::RunOptions options;
+    options.printShows = false;
+    options.plugin = PQ_PLUGIN_PATH;
+    for (const pqsim::Step& step : steps)
+        pqsim::RunStep(step, options);
+    std::string report = pqsim::BatchJsonReport(1);
+    sim::UnloadPlugin();
+    return report;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+struct Case {
+    const char* what;
+    int build;
+    const char* script;
+    std::vector<std::string> shows; // parts of the report, each must appear
+};
+
+// "frame\nstart\n" first in each session: the catalogue is built and the locations read.
+const Case kCases[] = {
+    {"an open console holds the pad bit",
+     1,
+     "frame\ntoggle\n",
+     {R"("pad":{"word":4,"bit4":true})"}},
+    {"closing gives the pad bit back",
+     1,
+     "frame\ntoggle\ntoggle\n",
+     {R"("pad":{"word":0,"bit4":false})"}},
+    {"other pad bits are kept",
+     1,
+     "set pad.word 0x0101\nframe\ntoggle\n",
+     {R"("pad":{"word":261,)"}},
+    {"a bit the host had set stays set after closing",
+     1,
+     "set pad.word 4\nframe\ntoggle\ntoggle\n",
+     {R"("pad":{"word":4,"bit4":true})"}},
+    {"build 1: the probe's 16 bytes and each site's five, each put back",
+     1,
+     "",
+     {R"("protections":[{"address":"0x6339d0","size":16,"new":"0x40","old":"0x20","ok":true},)"
+      R"({"address":"0x6339d0","size":16,"new":"0x20","old":"0x40","ok":true},)"
+      R"({"address":"0x4a64e4","size":5,"new":"0x40","old":"0x20","ok":true},)"
+      R"({"address":"0x4a64e4","size":5,"new":"0x20","old":"0x40","ok":true},)"
+      R"({"address":"0x602528","size":5,"new":"0x40","old":"0x20","ok":true},)"
+      R"({"address":"0x602528","size":5,"new":"0x20","old":"0x40","ok":true},)"
+      R"({"address":"0x4a4f28","size":5,"new":"0x40","old":"0x20","ok":true},)"
+      R"({"address":"0x4a4f28","size":5,"new":"0x20","old":"0x40","ok":true}],)"}},
+    {"build 3: the sites at their own addresses",
+     3,
+     "",
+     {R"({"address":"0x602468","size":5,"new":"0x40","old":"0x20","ok":true},)"
+      R"({"address":"0x602468","size":5,"new":"0x20","old":"0x40","ok":true},)"}},
+    {"refused changes leave the sites alone",
+     2,
+     "unload\nset protect.refuse 1\nload\nset protect.refuse 0\n",
+     {R"({"address":"0x6339d0","size":16,"new":"0x40","old":"0x0","ok":false})",
+      R"("name":"frame","address":"0x4a6504","leadsTo":"host")",
+      R"("name":"start","address":"0x4a4f48","leadsTo":"host")"}},
+    {"every hook hands its target's result back",
+     1,
+     "frame\nstart\nsay TIME GET\nkey 1042\n",
+     {R"("returnsDiffer":0,"returned":"0xf4a3e001","targetReturned":"0xf4a3e001")",
+      R"("returnsDiffer":0,"returned":"0xf4a3e002","targetReturned":"0xf4a3e002")",
+      R"("passes":1,"returnsDiffer":0,"returned":"0xf4a3e003","targetReturned":"0xf4a3e003")"}},
+    {"a created vehicle keeps the low bits of 0x50 and the rest of 0x1FB",
+     1,
+     "frame\nsay CREATE DARTMOOR\nset new.byte50 0xFF\nset new.byte1FB 0\nsay CREATE DARTMOOR\n",
+     {R"("lock":1,"byte50":35,"byte1FB":133},{"model":130,)",
+      R"("lock":1,"byte50":39,"byte1FB":4}])"}},
+    {"a started mission sets both script bytes and the flag",
+     1,
+     "frame\nsay MISSION 2\n",
+     {R"("missionFlag":1,"scripts":[{"address":225512,"bufferStart":"MISSION 002.....",)",
+      R"("flag7A":1,"flag85":1}])"}},
+    {"a mission is read from the offset the host's table gives",
+     1,
+     "frame\nset mission.offset 2 1024\nsay MISSION 2\n",
+     {R"("bufferStart":"MISSION 004'()*+")"}},
+    {"the wanted ceiling is read from the host's variable",
+     1,
+     "frame\nset world.maxWanted 3\nsay WANTED MAXIMUM GET\n",
+     {R"("maxWanted":3,)", R"("maxWantedLevel":6,)", R"({"text":"Maximum wanted level: 3",)"}},
+    {"setting the ceiling goes through the wanted record",
+     1,
+     "frame\nsay WANTED MAXIMUM SET 4\n",
+     {R"("maxWanted":4,)", R"("maxWantedLevel":4,)"}},
+    {"without a wanted record WANTED SET changes nothing",
+     1,
+     "frame\nset player.wanted 0\nsay WANTED SET 2\n",
+     {R"("wantedRecord":false,"wantedLevel":0,)", R"("messages":[])"}},
+    {"each line drawn at the screen's scale in white over black",
+     1,
+     "screen 1280 896\nframe\ntoggle\n",
+     {R"("scaleX":0.800,"scaleY":1.600,"colour":[255,255,255,255],"secondColour":[0,0,0,255])"}},
+    {"CAR MASS RESET takes the model's own handling mass",
+     1,
+     "frame\nset vehicle.present 1\nset vehicle.model 150\nsay CAR MASS SET 5\nsay CAR MASS "
+     "RESET\n",
+     {R"("model":150,)", R"("mass":1200.000,)"}},
+    {"CAR MASS RESET after the handling record changed",
+     1,
+     "frame\nset vehicle.present 1\nset vehicle.model 200\nset handling.mass 200 777.5\n"
+     "say CAR MASS RESET\n",
+     {R"("mass":777.500,)", R"("defaultMass":777.500})"}},
+};
+
+TEST(Report, ShowsWhatThePluginDidToTheHost) {
+    for (const Case& c : kCases) {
+        const std::string report = ReportAfter(c.build, c.script);
+        for (const std::string& part : c.shows)
+            EXPECT_NE(report.find(part), std::string::npos) << c.what << ": " << part << "\n"
+                                                            << report;
+    }
+}
+
+// In an unknown build every translation detects again: two changes of the probe each time.
+TEST(Report, ProtectionsOfAnUnknownBuildRepeatTheProbe) {
+    const std::string report = ReportAfter(0, "");
+    EXPECT_EQ(
+        Count(report, R"({"address":"0x6339d0","size":16,"new":"0x40","old":"0x20","ok":true})"),
+        164u + 3);
+    EXPECT_EQ(
+        Count(report, R"({"address":"0x6339d0","size":16,"new":"0x20","old":"0x40","ok":true})"),
+        164u + 3);
+    EXPECT_EQ(Count(report, R"("size":5,)"), 6u);
+}
+
+// A digest of the whole buffer catches a block read from the wrong place or of the wrong length.
+TEST(Report, MissionBufferDigestIsThatOfTheMissionsBytes) {
+    std::ifstream in(SampleGameDir() + "/data/main.scm", std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    for (int mission : {0, 2, 100}) {
+        std::vector<uint8_t> buffer(35000, 0);
+        for (size_t i = 0; i < buffer.size() && mission * 256 + i < file.size(); ++i)
+            buffer[i] = file[mission * 256 + i];
+        uint32_t digest = 2166136261u;
+        for (uint8_t byte : buffer)
+            digest = (digest ^ byte) * 16777619u;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%x", digest);
+        const std::string report =
+            ReportAfter(1, "frame\nsay MISSION " + std::to_string(mission) + "\n");
+        EXPECT_NE(report.find(std::string(R"("bufferDigest":")") + hex + "\""), std::string::npos)
+            << "mission " << mission << "\n"
+            << report;
+    }
+}
+
+// The comparison can fail: a site led to a routine that drops its target's result is counted.
+uint32_t DroppingFrameRoutine() {
+    return 7;
+}
+
+TEST(Report, AHookThatDropsItsTargetsResultIsCounted) {
+    ASSERT_TRUE(Boot(1));
+    ASSERT_TRUE(Load());
+    const uint32_t site = sim::SiteAddress(sim::kFrameSite);
+    const uint32_t displacement =
+        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&DroppingFrameRoutine)) - (site + 5);
+    for (int b = 0; b < 4; ++b)
+        sim::PokeByte(site + 1 + b, static_cast<uint8_t>(displacement >> (8 * b)));
+    sim::PassFrame();
+    const sim::SiteReturn returns = sim::SiteReturns(sim::kFrameSite);
+    EXPECT_EQ(returns.differed, 1);
+    EXPECT_EQ(returns.returned, 7u);
+    EXPECT_FALSE(returns.targetReached);
+    EXPECT_NE(
+        pqsim::JsonReport().find(R"("returnsDiffer":1,"returned":"0x7","targetReturned":null)"),
+        std::string::npos);
+    sim::UnloadPlugin();
+}
+
+// Every step, `set` field and JSON member is described in docs/simulator.md.
+TEST(Report, DocsNameEveryStepFieldAndMember) {
+    std::ifstream in(std::string(PQ_SOURCE_DIR) + "/docs/simulator.md");
+    const std::string docs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> names = pqsim::StepNames();
+    for (const std::string& field : pqsim::SetFieldNames())
+        names.push_back(field);
+    const std::string report =
+        ReportAfter(1, "frame\nset vehicle.present 1\nsay CREATE DARTMOOR\nsay MISSION 1\n");
+    const std::regex member(R"re("([A-Za-z0-9]+)":)re");
+    for (std::sregex_iterator it(report.begin(), report.end(), member), end; it != end; ++it)
+        names.push_back((*it)[1]);
+    for (const std::string& name : names) {
+        const std::regex named("`" + std::regex_replace(name, std::regex(R"(\.)"), R"(\.)") +
+                               "[` ]");
+        EXPECT_TRUE(std::regex_search(docs, named)) << name;
+    }
+}
+
+} // namespace
