@@ -128,6 +128,20 @@ std::vector<ProtectCall> ProtectLog();
 void RefuseProtect(bool refuse);           // every later VirtualProtect fails (returns 0)
 uint32_t PageProtection(uint32_t address); // Windows protection constant of that page
 
+// ---- Host memory the plug-in was not allowed to touch ------------------------------------------
+
+// Host bytes that changed since boot other than by the stand-in's own writes and outside what the
+// plug-in may write: the variables it sets (clock, time scale, weather, area, mission flag, the
+// mission buffer), the record fields of the player (mass, health, armour), of vehicles (position,
+// bytes 0x50 and 0x1FB, mass, health, lock), of the pad (its word) and of started scripts (bytes
+// 0x7A and 0x85), and the five bytes of each call site. One entry per run of adjacent bytes,
+// in address order, with their values when the host last wrote them and now.
+struct StrayWrite {
+    uint32_t address;
+    std::vector<uint8_t> before, after;
+};
+std::vector<StrayWrite> StrayWrites();
+
 // ---- Call log -----------------------------------------------------------------------------------
 
 // One argument or result of a host call, as the routine saw it.

@@ -138,6 +138,8 @@ TEST(Report, ShowsWhatThePluginDidToTheHost) {
         for (const std::string& part : c.shows)
             EXPECT_NE(report.find(part), std::string::npos) << c.what << ": " << part << "\n"
                                                             << report;
+        EXPECT_NE(report.find(R"("strayWrites":[])"), std::string::npos) << c.what << "\n"
+                                                                         << report;
     }
 }
 
@@ -197,6 +199,73 @@ TEST(Report, AHookThatDropsItsTargetsResultIsCounted) {
         pqsim::JsonReport().find(R"("returnsDiffer":1,"returned":"0x7","targetReturned":null)"),
         std::string::npos);
     sim::UnloadPlugin();
+}
+
+// A hook that writes one byte past a field it may write: each stray byte is reported, the
+// allowed field is not, and a later write of the host's own over the same field hides nothing.
+struct Stray {
+    const char* what;
+    uint32_t (*record)(); // the host record or variable, from the host's own functions
+    uint32_t offset;      // the byte past the allowed field
+};
+
+uint32_t HostCall(uint32_t reference) {
+    return reinterpret_cast<uint32_t (*)(int)>(
+        static_cast<uintptr_t>(sim::Translate(1, reference)))(0);
+}
+
+const Stray kStrays[] = {
+    {"past the player's armour", [] { return HostCall(0x4BC120); }, 0x35C},
+    {"past the player's mass", [] { return HostCall(0x4BC120); }, 0xBC},
+    {"past the vehicle's lock", [] { return HostCall(0x4BC1E0); }, 0x234},
+    {"past the vehicle's byte 0x50", [] { return HostCall(0x4BC1E0); }, 0x51},
+    {"past the pad word", [] { return HostCall(0x4AB060); }, 0xF2},
+    {"past the clock's hour", [] { return sim::Translate(1, 0xA10B6B); }, 1},
+    {"past the mission buffer", [] { return sim::Translate(1, 0x858368); }, 35000},
+};
+
+const Stray* currentStray = nullptr;
+
+uint8_t* HostByte(uint32_t address) {
+    return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
+}
+
+// Stands in for the plug-in's frame hook: writes the allowed field's last byte and the byte after
+// it, then chains to the host's own target as a hook must.
+uint32_t StrayingFrameHook() {
+    const uint32_t at = currentStray->record() + currentStray->offset;
+    *HostByte(at - 1) ^= 0x22;
+    *HostByte(at) ^= 0x5A;
+    return reinterpret_cast<uint32_t (*)()>(
+        static_cast<uintptr_t>(sim::HostSiteTarget(sim::kFrameSite)))();
+}
+
+TEST(StrayWrites, CatchesOneBytePastARecordField) {
+    for (const Stray& stray : kStrays) {
+        ASSERT_TRUE(Boot(1));
+        ASSERT_TRUE(Load());
+        sim::SetVehiclePresent(true);
+        EXPECT_TRUE(sim::StrayWrites().empty()) << stray.what;
+        currentStray = &stray;
+        const uint32_t site = sim::SiteAddress(sim::kFrameSite);
+        const uint32_t displacement =
+            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&StrayingFrameHook)) - (site + 5);
+        for (int b = 0; b < 4; ++b)
+            sim::PokeByte(site + 1 + b, static_cast<uint8_t>(displacement >> (8 * b)));
+        const uint32_t at = stray.record() + stray.offset;
+        const uint8_t before = sim::ByteAt(at);
+        EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
+        // The host writes over both bytes afterwards; the stray one stays seen, as it was then.
+        sim::PokeByte(at - 1, 0x33);
+        sim::PokeByte(at, 0x44);
+        const std::vector<sim::StrayWrite> strays = sim::StrayWrites();
+        ASSERT_EQ(strays.size(), 1u) << stray.what;
+        EXPECT_EQ(strays[0].address, at) << stray.what;
+        EXPECT_EQ(strays[0].before, std::vector<uint8_t>{before}) << stray.what;
+        EXPECT_EQ(strays[0].after, std::vector<uint8_t>{static_cast<uint8_t>(before ^ 0x5A)})
+            << stray.what;
+        sim::UnloadPlugin();
+    }
 }
 
 // Every step, `set` field and JSON member is described in docs/simulator.md.

@@ -32,6 +32,7 @@ bool Boot(int build, const std::string& gameDir, std::string* error) {
     plugin::Close();
     if (!image::Map(error))
         return false;
+    strays::Stop();
 
     currentBuild = build;
     image::Clear();
@@ -54,6 +55,7 @@ bool Boot(int build, const std::string& gameDir, std::string* error) {
     image::Protect(kRangeBegin, image::kCodeEnd, kPageExecuteRead);
     image::Protect(image::kCodeEnd, kRangeEnd, kPageReadWrite);
     image::ResetProtectLog();
+    strays::Start();
     return true;
 }
 

@@ -167,6 +167,10 @@ uint32_t Address(Variable variable) {
     return Translate(CurrentBuild(), kVariables[static_cast<int>(variable)].reference);
 }
 
+uint32_t Size(Variable variable) {
+    return kVariables[static_cast<int>(variable)].size;
+}
+
 bool Check(int build, std::string* error) {
     // A call site lies in its routine and a record in the record area, by construction.
     std::vector<MapEntry> map = HostMap(build);

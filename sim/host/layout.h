@@ -22,8 +22,9 @@ enum class Variable {
     MissionFlag,
 };
 
-// The variable's address in the current build.
+// The variable's address in the current build, and its size in bytes.
 uint32_t Address(Variable variable);
+uint32_t Size(Variable variable);
 
 // Checks that the probe, the site routines, the stubs, the variables and the record area of a
 // build lie in the range, code in code pages, and that no two of them share a byte.

@@ -48,6 +48,13 @@ void Reset() {
         image::Write<int32_t>(offsets + 4 * mission, mission * kMissionStride);
 }
 
+std::vector<uint32_t> Records() {
+    std::vector<uint32_t> all;
+    for (const Started& script : started)
+        all.push_back(script.record);
+    return all;
+}
+
 } // namespace scripts
 
 namespace routines {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #define HOST_THISCALL __attribute__((thiscall))
 
@@ -98,6 +99,7 @@ namespace screen {
 void Reset();
 void BeginFrame(); // PrintTextAt lines from here on belong to a new frame
 void EndFrame();   // they become LastFrameLines
+uint32_t PadRecord();
 } // namespace screen
 namespace player {
 void Reset();
@@ -105,13 +107,21 @@ uint32_t Record(); // the player character record (also while "absent")
 } // namespace player
 namespace vehicles {
 void Reset();
-}
+std::vector<uint32_t> Records(); // the player's vehicle and every vehicle the host constructed
+} // namespace vehicles
 namespace world {
 void Reset();
 }
 namespace scripts {
 void Reset();
-}
+std::vector<uint32_t> Records(); // the script records StartScript handed out
+} // namespace scripts
+
+// Host memory written by anyone but the stand-in (stray_writes.cpp).
+namespace strays {
+void Stop();  // before Boot rebuilds the host
+void Start(); // after: the host as it now stands is what the stand-in wrote
+} // namespace strays
 
 // The host code around the three interception points (sites.cpp).
 namespace sites {

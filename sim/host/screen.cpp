@@ -62,6 +62,10 @@ void EndFrame() {
     lastFrameLines.swap(frameLines);
 }
 
+uint32_t PadRecord() {
+    return pad;
+}
+
 } // namespace screen
 
 namespace routines {

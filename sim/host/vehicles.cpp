@@ -39,6 +39,7 @@ uint32_t playerVehicle = 0;
 bool playerInVehicle = false;
 bool failAllocations = false;
 std::vector<uint32_t> created;
+std::vector<uint32_t> constructed;
 
 uint32_t HandlingOf(int32_t model) {
     int32_t index = model >= kFirstModel && model <= kLastModel ? model - kFirstModel
@@ -83,8 +84,10 @@ Vehicle Read(uint32_t vehicle, bool present) {
 
 uint32_t Construct(const char* name, uint32_t block, int model) {
     log::Call(name, log::Object(block), log::Int(model), log::Int(1));
-    if (block)
+    if (block) {
         Build(block, model);
+        constructed.push_back(block);
+    }
     return log::Returns(block, log::Object(block));
 }
 
@@ -120,8 +123,15 @@ void Reset() {
     playerInVehicle = false;
     failAllocations = false;
     created.clear();
+    constructed.clear();
     log::NameObject(playerVehicle, "vehicle");
     log::NameObject(playerVehicle + kPlacement, "vehicle.part");
+}
+
+std::vector<uint32_t> Records() {
+    std::vector<uint32_t> all = constructed;
+    all.push_back(playerVehicle);
+    return all;
 }
 
 } // namespace vehicles

@@ -17,6 +17,7 @@ bool mapped = false;
 uint32_t pageProtection[kPageCount];
 std::vector<ProtectCall> protectLog;
 bool refuseProtect = false;
+image::WriteWatcher writeWatcher = nullptr;
 
 uint32_t PageIndex(uint32_t address) {
     return (address - kRangeBegin) / image::kPageSize;
@@ -111,7 +112,13 @@ void ResetProtectLog() {
     refuseProtect = false;
 }
 
+void WatchWrites(WriteWatcher watcher) {
+    writeWatcher = watcher;
+}
+
 void WriteBytes(uint32_t address, const void* bytes, uint32_t size) {
+    if (writeWatcher && mapped && size != 0 && Contains(address, size))
+        writeWatcher(address, bytes, size);
     WithOpenPages(address, size, true, [&] { std::memcpy(At(address), bytes, size); });
 }
 

@@ -25,6 +25,11 @@ bool Contains(uint32_t address, uint32_t size);
 // Forgets the VirtualProtect log and the refusal switch.
 void ResetProtectLog();
 
+// Told of every write the stand-in itself makes through WriteBytes, before the bytes change, so
+// that writes made by anyone else (the plug-in) can be told apart. One watcher; null for none.
+using WriteWatcher = void (*)(uint32_t address, const void* bytes, uint32_t size);
+void WatchWrites(WriteWatcher watcher);
+
 // Copies bytes into or out of host memory whatever the pages' protection is.
 void WriteBytes(uint32_t address, const void* bytes, uint32_t size);
 void ReadBytes(uint32_t address, void* bytes, uint32_t size);

@@ -318,6 +318,35 @@ void WriteOutcomes(JsonWriter* out) {
     out->EndArray();
 }
 
+// Bytes as hex digits, two per byte, in address order ("005a").
+std::string ByteText(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    for (uint8_t byte : bytes) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        text += digits;
+    }
+    return text;
+}
+
+void WriteStrayWrites(JsonWriter* out, const std::vector<sim::StrayWrite>& strays) {
+    out->Key("strayWrites");
+    out->BeginArray();
+    for (const sim::StrayWrite& stray : strays) {
+        out->BeginObject();
+        out->Key("address");
+        out->String(HexText(stray.address));
+        out->Key("size");
+        out->Int(static_cast<int64_t>(stray.before.size()));
+        out->Key("before");
+        out->String(ByteText(stray.before));
+        out->Key("after");
+        out->String(ByteText(stray.after));
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
 void WritePasses(JsonWriter* out) {
     sim::PassCounts passes = sim::HostTargetsReached();
     out->Key("passes");
@@ -542,6 +571,19 @@ std::string OutcomeLines() {
     return text;
 }
 
+std::string StrayLines() {
+    std::vector<sim::StrayWrite> strays = sim::StrayWrites();
+    if (strays.empty()) {
+        return "stray writes: none\n";
+    }
+    std::string text = "stray writes (host bytes the plug-in was not to touch):\n";
+    for (const sim::StrayWrite& stray : strays) {
+        text += "  " + HexText(stray.address) + " +" + std::to_string(stray.before.size()) + ": " +
+                ByteText(stray.before) + " -> " + ByteText(stray.after) + "\n";
+    }
+    return text;
+}
+
 std::string PassLine() {
     sim::PassCounts passes = sim::HostTargetsReached();
     return "host targets reached: " + std::to_string(passes.frames) + " frames, " +
@@ -566,6 +608,7 @@ void WriteReport(JsonWriter* out, bool portable) {
     WriteCreated(out);
     WriteOutcomes(out);
     WritePasses(out);
+    WriteStrayWrites(out, sim::StrayWrites());
 }
 
 } // namespace
@@ -607,7 +650,7 @@ std::string ReadableReport() {
     }
     return text + ProtectionLines() + ConsoleLines() + TextSettingLines() + PadLine() +
            MessageLines() + TimedLines() + WorldLine() + PlayerLine() + VehicleLines() +
-           OutcomeLines() + PassLine();
+           OutcomeLines() + PassLine() + StrayLines();
 }
 
 } // namespace pqsim
