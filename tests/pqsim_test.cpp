@@ -154,7 +154,10 @@ TEST(PqsimSteps, EverySetFieldReachesTheHost) {
     ASSERT_TRUE(sim::Boot(1, std::string(PQ_SOURCE_DIR) + "/sim/gamedir", &error)) << error;
     for (const std::string& name : pqsim::SetFieldNames()) {
         pqsim::Step step;
-        ASSERT_EQ(Parse("set " + name + " 1", &step), pqsim::LineResult::kStep) << name;
+        // An indexed field (a model, a table entry) takes the index before the value.
+        const bool plain = Parse("set " + name + " 1", &step) == pqsim::LineResult::kStep;
+        ASSERT_TRUE(plain || Parse("set " + name + " 1 1", &step) == pqsim::LineResult::kStep)
+            << name;
         pqsim::RunStep(step);
     }
     EXPECT_FLOAT_EQ(sim::GetPlayer().armour, 1.0f);
