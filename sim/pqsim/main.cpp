@@ -7,7 +7,7 @@
 #include "game_dir.h"
 #include "interactive.h"
 #include "map.h"
-#include "platform.h"
+#include "paths.h"
 #include "read_file.h"
 #include "report.h"
 #include "screenshot.h"
@@ -23,10 +23,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#ifndef PQ_VERSION
-#define PQ_VERSION "0.1.0"
-#endif
 
 namespace {
 
@@ -50,31 +46,6 @@ struct Options {
     pqsim::TraceFilter traceFilter = pqsim::TraceFilter::kAll;
     bool traceFilterGiven = false;
 };
-
-// ---- Default paths -----------------------------------------------------------------------------
-
-// The folder of this executable (build/sim), as the system tells or else from argv[0].
-std::string ExecutableDir(const char* argv0) {
-    std::string file = sim::platform::ExecutablePath();
-    if (file.empty()) {
-        file = argv0;
-    }
-    size_t slash = file.find_last_of("/\\");
-    return slash == std::string::npos ? "." : file.substr(0, slash);
-}
-
-std::string DefaultGameDir(const std::string& exeDir) {
-#ifdef PQ_SOURCE_DIR
-    (void)exeDir;
-    return std::string(PQ_SOURCE_DIR) + "/sim/gamedir";
-#else
-    return exeDir + "/../../sim/gamedir";
-#endif
-}
-
-std::string DefaultPlugin(const std::string& exeDir) {
-    return exeDir + "/../plugin/" + sim::platform::PluginFileName();
-}
 
 // ---- Options -----------------------------------------------------------------------------------
 
@@ -412,11 +383,10 @@ int main(int argc, char** argv) {
                    check.error.empty() ? stdout : stderr);
         return check.status;
     }
-    std::string exeDir = ExecutableDir(argv[0]);
     options.gameDir =
-        options.gameDir.empty() ? DefaultGameDir(exeDir) : pqsim::PortablePath(options.gameDir);
+        options.gameDir.empty() ? pqsim::DefaultGameFolder() : pqsim::PortablePath(options.gameDir);
     if (options.plugin.empty()) {
-        options.plugin = DefaultPlugin(exeDir);
+        options.plugin = pqsim::DefaultPlugin();
     }
     if (mode == pqsim::kBatchRun) {
         return pqsim::RunBatchFile(options.batch, options.build, options.gameDir, options.plugin,

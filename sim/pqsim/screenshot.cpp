@@ -2,6 +2,8 @@
 // a gradient backdrop and writes the PNG with stb_image_write. The one home of both stb bodies.
 #include "screenshot.h"
 
+#include "paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -26,7 +28,6 @@
 namespace pqsim {
 namespace {
 
-const char kFontPath[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 constexpr float kMaxTextScale = 64.0f;          // beyond this a line is not drawn (a runaway scale)
 constexpr float kShadowFraction = 1.0f / 16.0f; // shadow offset, as a part of the glyph height
 
@@ -53,10 +54,11 @@ const Font* LoadFont(std::string* error) {
     if (loaded) {
         return &font;
     }
-    std::ifstream in(kFontPath, std::ios::binary);
+    const std::string path = FontFile();
+    std::ifstream in(path, std::ios::binary);
     font.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (font.file.empty() || !stbtt_InitFont(&font.info, font.file.data(), 0)) {
-        *error = std::string("cannot read the font ") + kFontPath;
+        *error = "cannot read the font " + path;
         return nullptr;
     }
     int ascent = 0, descent = 0, gap = 0;

@@ -1,0 +1,49 @@
+// Default paths, found from the program's own place and never from where it was built, so that
+// the kit and the build tree work from any folder.
+#include "paths.h"
+
+#include "platform.h"
+
+#include <filesystem>
+
+namespace pqsim {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kFontName[] = "DejaVuSansMono.ttf";
+// Where Debian's fonts-dejavu-core puts the font, for a Linux pqsim outside the build tree.
+const char kSystemFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+std::string Beside(const std::string& name) {
+    return ProgramFolder() + "/" + name;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code failure;
+    return fs::exists(path, failure);
+}
+
+} // namespace
+
+std::string ProgramFolder() {
+    std::string file = sim::platform::ExecutablePath();
+    size_t slash = file.find_last_of("/\\");
+    return slash == std::string::npos ? "." : file.substr(0, slash);
+}
+
+std::string DefaultGameFolder() {
+    return Beside("gamedir");
+}
+
+std::string DefaultPlugin() {
+    std::string kit = Beside(sim::platform::PluginFileName());
+    return Exists(kit) ? kit : Beside(std::string("../plugin/") + sim::platform::PluginFileName());
+}
+
+std::string FontFile() {
+    std::string beside = Beside(kFontName);
+    return Exists(beside) ? beside : kSystemFont;
+}
+
+} // namespace pqsim
