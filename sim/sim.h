@@ -212,6 +212,9 @@ void SetClock(uint32_t milliseconds); // the host's millisecond clock
 uint16_t PadWord();                   // the 16-bit word at +0xF0 of the pad record
 void SetPadWord(uint16_t value);
 std::vector<std::string> Messages(); // ShowMessageBox texts, in order
+// Where each ScanFormatted since boot was to put its first field (a plug-in address), in order:
+// how a checker finds a table that the plug-in fills but does not export (the Windows DLL).
+std::vector<uint32_t> ScanTargets();
 struct TimedText {
     std::string text;
     int32_t milliseconds;

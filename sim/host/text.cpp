@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace sim {
 namespace {
@@ -19,6 +20,8 @@ constexpr char kTextTablePath[] = "/text/names.txt";
 std::map<std::string, std::u16string> table;
 // Keys the file does not know answer with themselves, kept here for the same reason.
 std::map<std::string, std::u16string> unknownKeys;
+// Where each scan since boot was to put its first field.
+std::vector<uint32_t> scanTargets;
 
 std::u16string Widen(const std::string& text) {
     std::u16string wide;
@@ -52,6 +55,7 @@ namespace text {
 
 void Reset(const std::string& gameDir) {
     LoadTable(gameDir);
+    scanTargets.clear();
     log::NameObject(layout::Address(layout::Variable::TextTable), "texttable");
 }
 
@@ -65,6 +69,13 @@ int ScanFormatted(const char* text, const char* format, ...) {
         return -1;
     va_list fields;
     va_start(fields, format);
+    if (std::strchr(format, '%')) {
+        va_list first;
+        va_copy(first, fields);
+        scanTargets.push_back(
+            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(va_arg(first, void*))));
+        va_end(first);
+    }
     int converted = std::vsscanf(text, format, fields);
     va_end(fields);
     return log::Returns(converted, log::Int(converted));
@@ -98,4 +109,8 @@ const uint16_t* HOST_THISCALL LookupText(uint32_t tableObject, const char* key) 
 }
 
 } // namespace routines
+
+std::vector<uint32_t> ScanTargets() {
+    return scanTargets;
+}
 } // namespace sim

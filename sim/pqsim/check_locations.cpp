@@ -54,6 +54,17 @@ void MarkUntouched(Record* table) {
     }
 }
 
+// A DLL exports nothing (Windows): one game start shows where the loader scans its first record,
+// the table's first row. A file that fills no record leaves a table of the checker's own alone.
+Record* TableOfFirstScan() {
+    static std::vector<Record> unfilled(kRecordCount);
+    sim::PassGameStart();
+    std::vector<uint32_t> targets = sim::ScanTargets();
+    if (targets.empty())
+        return unfilled.data();
+    return reinterpret_cast<Record*>(static_cast<uintptr_t>(targets.front()));
+}
+
 bool StartGame(const std::string& dir, const std::string& plugin, int build, LoaderRun* run,
                std::string* error) {
     std::string reason;
@@ -66,11 +77,8 @@ bool StartGame(const std::string& dir, const std::string& plugin, int build, Loa
         return false;
     }
     auto* table = static_cast<Record*>(sim::PluginSymbol("SavedLocationTable"));
-    if (table == nullptr) {
-        sim::UnloadPlugin();
-        *error = "the plug-in has no SavedLocationTable";
-        return false;
-    }
+    if (table == nullptr)
+        table = TableOfFirstScan();
     MarkUntouched(table);
     sim::ClearCallLog();
     sim::PassGameStart();
