@@ -20,15 +20,19 @@ windows:
 	@cmake --preset windows -DPQ_WERROR=ON >/dev/null
 	@cmake --build --preset windows -j $(JOBS)
 
+# The shipped DLL is stripped; build-win/plugin/PQConsole.dll keeps its debug information for
+# reading a crash report.
 dll: windows
 	@mkdir -p dist
-	@cp build-win/plugin/PQConsole.dll dist/PQConsole.dll
+	@i686-w64-mingw32-strip -o dist/PQConsole.dll build-win/plugin/PQConsole.dll
 	@echo "dist/PQConsole.dll"
 
-# What a player downloads: dist/Pocketquill-VERSION.zip.
+# What a player downloads, dist/Pocketquill-VERSION.zip, and what a modder does,
+# dist/Pocketquill-VERSION-modkit.zip.
 dist: setup dll
 	@bash scripts/check-dll dist/PQConsole.dll $(VERSION) >/dev/null
 	@bash scripts/dist $(VERSION)
+	@bash scripts/modkit $(VERSION)
 
 build: linux dll
 
@@ -40,7 +44,7 @@ format-check:
 	  clang-format --dry-run --Werror "$$f" >/dev/null 2>&1 || bad="$$bad $$f"; done; \
 	if [ -n "$$bad" ]; then echo "Not formatted (run 'make format'):$$bad"; exit 1; fi
 
-test: setup format-check build
+test: setup format-check build dist
 	@bash scripts/check-dll dist/PQConsole.dll $(VERSION)
 	@cd build && ctest --output-on-failure -j $(JOBS)
 

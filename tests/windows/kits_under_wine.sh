@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The downloads as a modder and a player get them: unpacks the modder's kit and the player's
+# archive into a temporary folder and, in one Wine invocation inside tmux, runs from there what
+# their read-mes say: the kit's first three commands (the demo with its picture, the live session
+# driven by typed keys, a locations check), pqsim --check-exe, and PQCheck on test programs.
+# Usage: kits_under_wine.sh VERSION MAKE_TEST_EXECUTABLES OUTDIR. Exit 77: skipped, with why.
+set -uo pipefail
+version=$1 make_test_executables=$2 out=$3
+root=$(cd "$(dirname "$0")/../.." && pwd)
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; echo "$*" >>"$out/failures"; } # also from the Wine subshell
+die() { echo "FAILED: $*"; exit 1; }
+
+source "$root/scripts/wine-env"
+command -v wine >/dev/null || skip "wine is not installed (scripts/setup installs it)"
+command -v tmux >/dev/null || skip "tmux is not installed (scripts/setup installs it)"
+pq_wine_preload || die "cannot build the Wine preload for qemu-i386"
+wine --version >/dev/null 2>&1 || skip "Wine's i386 loader cannot run here"
+pq_wine_prefix || die "no Wine prefix"
+
+kit_zip=$root/dist/Pocketquill-$version-modkit.zip player_zip=$root/dist/Pocketquill-$version.zip
+for file in "$kit_zip" "$player_zip"; do
+  [[ -f $file ]] || die "$file is missing (make dist builds it)"
+done
+rm -rf "$out" && mkdir -p "$out"
+work=$(mktemp -d)
+socket=pqkits-$$
+t() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 't kill-server 2>/dev/null; rm -rf "$work"' EXIT
+unzip -q "$kit_zip" -d "$work" && unzip -q "$player_zip" -d "$work" || die "cannot unpack"
+kit=$work/Pocketquill-$version-modkit player=$work/Pocketquill-$version
+"$root/scripts/run32" "$make_test_executables" "$player" || die "cannot write the test programs"
+
+# What the read-mes say to run: the kit's first three commands, the player's checker.
+mapfile -t first < <(tr -d '\r' <"$kit/README.txt" | grep -m3 '^  pqsim ' | sed 's/^  //')
+((${#first[@]} == 3)) || die "the kit's read-me does not start with three pqsim commands"
+[[ ${first[1]} == *--interactive* ]] || die "the kit's second command is not the live session"
+tr -d '\r' <"$player/README.txt" | grep -q '^ *PQCheck "' ||
+  die "the player's read-me does not say how to run PQCheck"
+programs=$(cut -f1 "$player/expected.tsv" | tr '\n' ' ')
+
+# What the player gets besides: a checker that needs only system DLLs, and no made-up places.
+imports=$(i686-w64-mingw32-objdump -p "$player/PQCheck.exe" | awk '/DLL Name:/ {print tolower($3)}')
+[[ -n $imports && -z $(grep -vxE 'kernel32.dll|msvcrt.dll' <<<"$imports") ]] ||
+  fail "PQCheck.exe imports more than system DLLs: $(echo $imports)"
+places=$(tr -d '\r' <"$player/PQConsole.dat" | awk '/^coordinates$/ {s = 1; next} /^end$/ {s = 0} s')
+[[ -z $places ]] || fail "the player's PQConsole.dat holds places: $places"
+
+windows() { echo "Z:${1//\//\\}"; } # Wine's drive Z: is the Unix root
+{
+  echo "@echo off"
+  echo "cd /d $(windows "$kit")"
+  echo "${first[0]} >demo.out 2>&1"
+  echo ">demo.status echo %errorlevel%"
+  echo "${first[2]} >locations.out 2>&1"
+  echo ">locations.status echo %errorlevel%"
+  echo "pqsim --check-exe $(windows "$player")\\site-without-call.exe >checkexe.out 2>&1"
+  echo ">checkexe.status echo %errorlevel%"
+  echo "cd /d $(windows "$player")"
+  echo "PQCheck $programs>pqcheck.out 2>&1"
+  echo ">pqcheck.status echo %errorlevel%"
+  echo "cd /d $(windows "$kit")"
+  echo "${first[1]}"
+  echo ">live.status echo %errorlevel%"
+  echo "set /p typed=after the session, type a line: "
+  echo ">typed.out echo %typed%"
+} | sed 's/$/\r/' >"$work/kits.bat"
+
+wait_for_pane() { # text, tries of half a second: a bound so that a broken build ends
+  for _ in $(seq "$2"); do
+    t capture-pane -p | grep -qF -- "$1" && return 0
+    sleep 0.5
+  done
+  fail "the pane never showed '$1'"
+  t capture-pane -p >"$out/pane.txt"
+  return 1
+}
+wait_for_file() {
+  for _ in $(seq "$2"); do
+    [[ -s $1 ]] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+export TERM=xterm
+(
+  flock 9
+  wineserver -p
+  trap 'wineserver -k 2>/dev/null' EXIT
+  t new-session -d -x 100 -y 30 "cd '$work' && wine cmd /c kits.bat; echo >'$work/done'"
+  # The commands before the live session take a few Wine process starts.
+  if wait_for_pane "pqsim live | build 1 | host screen 640x307" 600; then
+    t send-keys '`'
+    wait_for_pane "Thank you for using harrowgateley's Pocketquill v${version%%.*}." 60
+    t send-keys -l "TIME GET"
+    t send-keys Enter
+    wait_for_pane "timed    Hour: 12, Minute: 0" 60
+    wait_for_pane "message  Input accepted" 20
+    t send-keys F10
+    wait_for_file "$kit/live.status" 60 || fail "the live session did not end on F10"
+    # The console's input mode is back: a line typed now is read as a line, with its blanks.
+    wait_for_pane "type a line" 60 && t send-keys -l "console back" && t send-keys Enter
+    wait_for_file "$work/done" 60 || fail "the batch of commands did not finish"
+  fi
+  t capture-pane -p >"$out/pane.txt" 2>/dev/null
+) 9>"$PQ_CACHE/wine.lock"
+cp "$kit"/*.out "$kit"/*.status "$player"/*.out "$player"/*.status "$out/" 2>/dev/null
+
+status() { tr -d '\r ' <"$1" 2>/dev/null; }
+text() { tr -d '\r' <"$1" 2>/dev/null; }
+demo=$(text "$kit/demo.out") locations=$(text "$kit/locations.out")
+checkexe=$(text "$kit/checkexe.out") pqcheck=$(text "$player/pqcheck.out")
+
+# The kit: the demo and its picture, the locations check, the live session, the console after it.
+[[ $(status "$kit/demo.status") == 0 ]] || fail "the demo exited with $(status "$kit/demo.status")"
+grep -qF "Thank you for using harrowgateley's Pocketquill v${version%%.*}." <<<"$demo" ||
+  fail "the demo's report lacks the welcome line of version ${version%%.*}"
+[[ $(head -c 8 "$kit/demo.png" 2>/dev/null | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+  fail "the demo wrote no PNG picture"
+[[ $(status "$kit/locations.status") == 0 ]] ||
+  fail "the locations check exited with $(status "$kit/locations.status"): $(text "$kit/locations.out")"
+grep -q "records used" <<<"$locations" || fail "the locations check said nothing"
+[[ $(status "$kit/live.status") == 0 ]] || fail "the live session exited with $(status "$kit/live.status")"
+[[ $(text "$kit/typed.out") == "console back" ]] ||
+  fail "after the live session the console read '$(text "$kit/typed.out")' for 'console back'"
+
+# The checkers: pqsim --check-exe on one program, PQCheck on every one, each with its verdict.
+[[ $(status "$kit/checkexe.status") == 1 ]] ||
+  fail "pqsim --check-exe exited with $(status "$kit/checkexe.status") for a site without a CALL"
+while IFS=$'\t' read -r name code expected; do
+  grep -qF -- "$expected" <<<"$pqcheck" || fail "PQCheck on $name: no '$expected'"
+  [[ $name != site-without-call.exe ]] || grep -qxF -- "$expected" <<<"$checkexe" ||
+    fail "pqsim --check-exe on $name: no '$expected'"
+  [[ $code != 2 ]] || grep -q "^$name: " <<<"$pqcheck" || fail "PQCheck on $name"
+done <"$player/expected.tsv"
+[[ $(status "$player/pqcheck.status") == 2 ]] ||
+  fail "PQCheck exited with $(status "$player/pqcheck.status"), not the worst of its files (2)"
+
+[[ ! -s $out/failures ]] || die "$(wc -l <"$out/failures") failures (outputs and the last pane in $out)"
+echo "both archives unpacked and run under Wine: demo, picture, live session, checkers"
