@@ -35,8 +35,11 @@ kit=$work/Pocketquill-$version-modkit player=$work/Pocketquill-$version
 mapfile -t first < <(tr -d '\r' <"$kit/README.txt" | grep -m3 '^  pqsim ' | sed 's/^  //')
 ((${#first[@]} == 3)) || die "the kit's read-me does not start with three pqsim commands"
 [[ ${first[1]} == *--interactive* ]] || die "the kit's second command is not the live session"
-tr -d '\r' <"$player/README.txt" | grep -q '^ *PQCheck "' ||
-  die "the player's read-me does not say how to run PQCheck"
+readme=$(tr -d '\r' <"$player/README.txt")
+grep -q '^ *PQCheck "' <<<"$readme" || die "the player's read-me does not say how to run PQCheck"
+# The greeting names the major version; the read-me quotes it to tell the player it loaded.
+welcome="Thank you for using harrowgateley's Pocketquill v${version%%.*}."
+grep -qF "$welcome" <<<"$readme" || die "the player's read-me does not quote '$welcome'"
 programs=$(cut -f1 "$player/expected.tsv" | tr '\n' ' ')
 
 # What the player gets besides: a checker that needs only system DLLs, and no made-up places.
@@ -92,7 +95,7 @@ export TERM=xterm
   # The commands before the live session take a few Wine process starts.
   if wait_for_pane "pqsim live | build 1 | host screen 640x307" 600; then
     t send-keys '`'
-    wait_for_pane "Thank you for using harrowgateley's Pocketquill v${version%%.*}." 60
+    wait_for_pane "$welcome" 60
     t send-keys -l "TIME GET"
     t send-keys Enter
     wait_for_pane "timed    Hour: 12, Minute: 0" 60
@@ -114,7 +117,7 @@ checkexe=$(text "$kit/checkexe.out") pqcheck=$(text "$player/pqcheck.out")
 
 # The kit: the demo and its picture, the locations check, the live session, the console after it.
 [[ $(status "$kit/demo.status") == 0 ]] || fail "the demo exited with $(status "$kit/demo.status")"
-grep -qF "Thank you for using harrowgateley's Pocketquill v${version%%.*}." <<<"$demo" ||
+grep -qF "$welcome" <<<"$demo" ||
   fail "the demo's report lacks the welcome line of version ${version%%.*}"
 [[ $(head -c 8 "$kit/demo.png" 2>/dev/null | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
   fail "the demo wrote no PNG picture"
