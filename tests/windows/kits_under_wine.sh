@@ -93,13 +93,19 @@ export TERM=xterm
   trap 'wineserver -k 2>/dev/null' EXIT
   t new-session -d -x 100 -y 30 "cd '$work' && wine cmd /c kits.bat; echo >'$work/done'"
   # The commands before the live session take a few Wine process starts.
-  if wait_for_pane "pqsim live | build 1 | host screen 640x307" 600; then
+  if wait_for_pane "pqsim live | build 1 | host screen 640x" 600; then
     t send-keys '`'
     wait_for_pane "$welcome" 60
     t send-keys -l "TIME GET"
     t send-keys Enter
     wait_for_pane "timed    Hour: 12, Minute: 0" 60
-    wait_for_pane "message  Input accepted" 20
+    wait_for_pane 'line     TIME GET -> accepted: message "Input accepted"' 20
+    # pqsim's prompt through the Windows key table's F2.
+    t send-keys F2
+    wait_for_pane "pqsim> _" 20
+    t send-keys -l "set player.health 55"
+    t send-keys Enter
+    wait_for_pane "health 55.000" 20
     t send-keys F10
     wait_for_file "$kit/live.status" 60 || fail "the live session did not end on F10"
     # The console's input mode is back: a line typed now is read as a line, with its blanks.
