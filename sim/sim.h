@@ -218,8 +218,22 @@ std::vector<uint32_t> ScanTargets();
 struct TimedText {
     std::string text;
     int32_t milliseconds;
+    uint32_t shownAt = 0; // the host's clock when it was put up
 };
 std::vector<TimedText> TimedTexts(); // ShowTimedText texts, in order
+uint32_t GetClock();                 // the host's millisecond clock
+
+// The host's own texts on its screen now, placed the stand-in's way for the current screen size:
+// the newest message box text at the top left on a dark box (it stays until the next message),
+// and the newest timed text centred above the middle while its time lasts. The scale is the
+// host's text scale (a glyph is the console's 32 units high at 1.0); a centred text's x is the
+// middle of the screen, and each renderer centres it by its own measure of the text.
+struct HostText {
+    DrawnLine line;
+    bool centred; // the timed text
+    bool boxed;   // the message box: a dark box behind the text
+};
+std::vector<HostText> HostTextsOnScreen();
 
 // ---- World -------------------------------------------------------------------------------------
 

@@ -284,3 +284,15 @@ TEST(CheckLocations, DocExamplesHold) {
     const std::string output = session.substr(session.find('\n') + 1); // past the command line
     EXPECT_EQ(pqsim::FormatLocationCheck(Check(blocks[1]), "mine.dat"), output);
 }
+
+// Bytes outside printable ASCII reach the terminal only as C escapes, names included.
+TEST(CheckLocations, BytesOutsideAsciiAreEscaped) {
+    pqsim::LocationCheck check = Check("coordinates\ncaf\xe9 1 2 3\nend\noutside \xff\n");
+    std::string text = pqsim::FormatLocationCheck(check, "bytes.dat");
+    EXPECT_NE(text.find("line 2: record 1: caf\\xe9 1.000 2.000 3.000\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("line 4: ignored (outside a section): \"outside \\xff\"\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find_first_of("\xe9\xff"), std::string::npos) << text;
+}

@@ -138,3 +138,57 @@ TEST(CommandsDoc, EveryExampleShowsItsReply) {
         EXPECT_NE(json.find(timed), std::string::npos) << row.example << "\n" << json;
     }
 }
+
+namespace {
+
+// The fenced blocks of a doc that show one pqsim run: a first line "$ scripts/run32
+// build/sim/pqsim ARGUMENTS", then what it prints, with "..." for lines left out.
+struct Example {
+    std::string arguments;
+    std::vector<std::string> output;
+};
+
+std::vector<Example> PqsimExamples(const std::string& doc) {
+    std::ifstream in(std::string(PQ_SOURCE_DIR) + "/docs/" + doc);
+    const std::string prompt = "$ scripts/run32 build/sim/pqsim ";
+    std::vector<Example> examples;
+    bool inside = false, taking = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("```", 0) == 0) {
+            inside = !inside;
+            taking = false;
+        } else if (inside && line.rfind(prompt, 0) == 0 && !taking) {
+            examples.push_back({line.substr(prompt.size()), {}});
+            taking = true;
+        } else if (taking && line.rfind("$ ", 0) == 0) {
+            examples.pop_back(); // several commands in one block: not one run's output
+            taking = false;
+        } else if (taking) {
+            examples.back().output.push_back(line);
+        }
+    }
+    return examples;
+}
+
+} // namespace
+
+// docs/simulator.md: every example run prints what the doc shows on standard output, in that
+// order, from the source folder as the doc's commands are written.
+TEST(SimulatorDoc, ExamplesPrintWhatTheDocShows) {
+    std::vector<Example> examples = PqsimExamples("simulator.md");
+    EXPECT_GE(examples.size(), 2u);
+    for (const Example& example : examples) {
+        // The program of this build; its plug-in and game folder are the ones the doc means.
+        std::string output = ::Run(std::string("cd ") + PQ_SOURCE_DIR + " && scripts/run32 " +
+                                   PQ_PQSIM_PATH + " " + example.arguments);
+        size_t at = 0;
+        for (const std::string& line : example.output) {
+            if (line == "..." || line.empty())
+                continue;
+            size_t found = output.find(line + "\n", at);
+            EXPECT_NE(found, std::string::npos) << example.arguments << ": no '" << line << "' in\n"
+                                                << output.substr(at);
+            at = found == std::string::npos ? at : found + line.size();
+        }
+    }
+}

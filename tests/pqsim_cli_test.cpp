@@ -278,3 +278,19 @@ TEST(PqsimCli, HelpListsEverything) {
                              "docs/simulator.md"})
         EXPECT_NE(result.out.find(text), std::string::npos) << text;
 }
+
+// make demo's last frame shows the console, the message box and a timed text still lasting.
+TEST(PqsimCli, DemoEndsWithConsoleMessageAndTimedText) {
+    Folder folder;
+    Result result = Pqsim("--game-dir " + kGameDir + " --script " + PQ_SOURCE_DIR +
+                              "/sim/pqsim/demo.pqs --screenshot demo.png",
+                          folder);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("host texts on screen:\n"
+                              "  message box, top left at x=25.6 y=22.4: Input accepted\n"
+                              "  timed text, centred at x=320.0 y=156.8: Player health: 100.000\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("y=399.4 | |"), std::string::npos) << "the console is open";
+    EXPECT_GT(Slurp(folder.Path() + "/demo.png").size(), 1000u);
+}

@@ -111,3 +111,58 @@ TEST(Screenshot, ScreensThatCannotBePicturedAreRefused) {
     EXPECT_FALSE(pqsim::RenderFrame({}, 640, pqsim::kMaxPictureSide + 1, &picture, &error));
     EXPECT_NE(error.find("cannot be pictured"), std::string::npos);
 }
+
+// The host's own texts: the message box's text at the top left on its dark box, the timed text
+// centred near the bottom while its time lasts, and gone once it is over.
+TEST_F(ConsoleHost, MessageBoxAndTimedTextAreDrawnWhereTheHostPlacesThem) {
+    sim::SetScreen(640, 448);
+    Type("TIME GET");
+    Enter();
+    std::vector<sim::HostText> texts = sim::HostTextsOnScreen();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].line.text, "Input accepted");
+    EXPECT_TRUE(texts[0].boxed);
+    EXPECT_EQ(texts[1].line.text, "Hour: 12, Minute: 0");
+    EXPECT_TRUE(texts[1].centred);
+
+    pqsim::Picture picture;
+    std::string error;
+    ASSERT_TRUE(pqsim::RenderScreen({}, texts, 640, 448, &picture, &error)) << error;
+    int messageY = static_cast<int>(texts[0].line.y), timedY = static_cast<int>(texts[1].line.y);
+    Ink message = InkBetween(picture, messageY - 4, messageY + 26);
+    EXPECT_GT(message.white, 50) << "the message's text";
+    EXPECT_GT(message.darker, 2000) << "the dark box behind it";
+    Ink timed = InkBetween(picture, timedY, timedY + 32);
+    EXPECT_GT(timed.changed, 300);
+    EXPECT_EQ(InkBetween(picture, messageY + 30, timedY - 8).changed, 0);
+    // Centred: as much ink left of the middle as right of it, give or take a glyph.
+    int left = 0, right = 0;
+    pqsim::Picture backdrop = pqsim::Backdrop(640, 448);
+    for (int y = timedY; y < timedY + 32; ++y)
+        for (int x = 0; x < 640; ++x) {
+            size_t at = (static_cast<size_t>(y) * 640 + x) * 3;
+            if (!std::equal(&picture.rgb[at], &picture.rgb[at] + 3, &backdrop.rgb[at]))
+                (x < 320 ? left : right) += 1;
+        }
+    EXPECT_NEAR(left, right, (left + right) / 8);
+
+    sim::SetClock(600 + 5000); // the value report's 5000 ms are over
+    texts = sim::HostTextsOnScreen();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].boxed);
+}
+
+// At 1920 by 1080 the console keeps its lines 20 units apart while its text scale grows with the
+// screen, so its lines overlap: the picture shows that as the game would.
+TEST_F(ConsoleHost, LargeScreensKeepTheConsolesSpacing) {
+    sim::SetScreen(1920, 1080);
+    sim::PassFrame();
+    std::vector<sim::DrawnLine> lines = sim::LastFrameLines();
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_FLOAT_EQ(lines[0].y - lines[1].y, 20.0f);
+    EXPECT_GT(lines[0].scaleY * pqsim::kGlyphHeight, 20.0f);
+    pqsim::Picture picture = Render(lines, 1920, 1080);
+    Ink welcome = InkBetween(picture, static_cast<int>(lines[1].y),
+                             static_cast<int>(lines[1].y + lines[1].scaleY * pqsim::kGlyphHeight));
+    EXPECT_GT(welcome.bottom - welcome.top, 20) << "taller than the spacing";
+}

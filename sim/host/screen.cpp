@@ -77,7 +77,7 @@ void ShowMessageBox(const uint16_t* text, int first, int second) {
 
 void ShowTimedText(const uint16_t* text, int milliseconds, int flag) {
     log::Call("ShowTimedText", log::Wide(text), log::Int(milliseconds), log::Int(flag));
-    timedTexts.push_back({log::DecodeWide(text), milliseconds});
+    timedTexts.push_back({log::DecodeWide(text), milliseconds, GetClock()});
 }
 
 // The four resets each put back one part of the text state.
@@ -182,6 +182,39 @@ std::vector<std::string> Messages() {
 }
 std::vector<TimedText> TimedTexts() {
     return timedTexts;
+}
+
+uint32_t GetClock() {
+    return image::Read<uint32_t>(layout::Address(layout::Variable::TimeMilliseconds));
+}
+
+// The stand-in's placement of its own texts, as parts of the screen: the message box's text at
+// the top left, the timed text's middle above the console; both scale with the screen's height.
+std::vector<HostText> HostTextsOnScreen() {
+    constexpr float kMessageX = 0.04f, kMessageY = 0.05f, kMessageScale = 0.7f;
+    constexpr float kTimedX = 0.5f, kTimedY = 0.35f, kTimedScale = 0.9f;
+    constexpr float kReferenceHeight = 448.0f; // the screen height at which the scales hold
+    constexpr uint8_t kMessageColour[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    constexpr uint8_t kTimedColour[4] = {0xF0, 0xD0, 0x60, 0xFF};
+    constexpr uint8_t kShadow[4] = {0x00, 0x00, 0x00, 0xFF};
+    ScreenSize screen = GetScreen();
+    float grow = screen.height > 0 ? screen.height / kReferenceHeight : 1.0f;
+    std::vector<HostText> texts;
+    auto add = [&](const std::string& text, float x, float y, float scale, const uint8_t* colour,
+                   bool centred) {
+        DrawnLine line{
+            x * screen.width, y * screen.height, scale * grow, scale * grow, {}, {}, text};
+        CopyColour(line.colour, colour);
+        CopyColour(line.secondColour, kShadow);
+        texts.push_back({line, centred, !centred});
+    };
+    if (!messages.empty())
+        add(messages.back(), kMessageX, kMessageY, kMessageScale, kMessageColour, false);
+    const TimedText* timed = timedTexts.empty() ? nullptr : &timedTexts.back();
+    if (timed != nullptr && timed->milliseconds > 0 &&
+        GetClock() - timed->shownAt < static_cast<uint32_t>(timed->milliseconds))
+        add(timedTexts.back().text, kTimedX, kTimedY, kTimedScale, kTimedColour, true);
+    return texts;
 }
 
 } // namespace sim

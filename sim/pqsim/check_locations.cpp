@@ -385,7 +385,8 @@ void ExplainRecord(const LinePiece& piece, const Record& record, bool lookalike,
     const int converted = name.empty() ? 0 : NumbersConverted(record);
     const std::string which = "record " + std::to_string(number);
     Say(check, line,
-        which + ": " + (name.empty() ? "(no name)" : name) + Coordinates(record, converted));
+        which + ": " + (name.empty() ? "(no name)" : CEscaped(name)) +
+            Coordinates(record, converted));
     ++check->records;
     if (NameWasCut(name, piece.text))
         Warn(check, line, LocationWarning::kNameCut,
@@ -490,7 +491,7 @@ void WarnDuplicates(const LoaderState& state, LocationCheck* check) {
                                               : ", ") +
                      std::to_string(lines[i]);
         Warn(check, lines.back(), LocationWarning::kDuplicateName,
-             "the name \"" + name + "\" is on lines " + where + ": TP " + name +
+             "the name " + CQuoted(name) + " is on lines " + where + ": TP " + CEscaped(name) +
                  " goes to each in turn, so this last one wins");
     }
 }

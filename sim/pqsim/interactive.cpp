@@ -186,6 +186,26 @@ int ScreenRows(const Live& live) {
     return std::max(1, live.rows - kPanelRows);
 }
 
+// The host's own texts under its lines: the message box's at its place, the timed text centred.
+void LayHostTexts(const Live& live, std::vector<std::string>* rows) {
+    sim::ScreenSize screen = sim::GetScreen();
+    if (screen.width <= 0 || screen.height <= 0) {
+        return;
+    }
+    for (const sim::HostText& text : sim::HostTextsOnScreen()) {
+        double row = std::floor(text.line.y * ScreenRows(live) / screen.height);
+        double col = std::floor(text.line.x * live.cols / screen.width);
+        std::string shown = TerminalText(text.line.text);
+        if (text.centred) {
+            col -= static_cast<double>(shown.size()) / 2;
+        }
+        if (row >= 0 && row < ScreenRows(live)) {
+            Lay(&(*rows)[static_cast<size_t>(row)], static_cast<int>(col),
+                text.boxed ? "[" + shown + "]" : shown);
+        }
+    }
+}
+
 // The host's lines at their positions, scaled from host units to character cells.
 void LayHostLines(const Live& live, std::vector<std::string>* rows) {
     sim::ScreenSize screen = sim::GetScreen();
@@ -215,6 +235,7 @@ void LayCallPane(const Live& live, std::vector<std::string>* rows) {
 std::vector<std::string> Compose(const Live& live) {
     std::vector<std::string> rows(static_cast<size_t>(live.rows),
                                   std::string(static_cast<size_t>(live.cols), ' '));
+    LayHostTexts(live, &rows);
     LayHostLines(live, &rows);
     if (live.tracePane) {
         LayCallPane(live, &rows);

@@ -457,6 +457,19 @@ std::string ConsoleLines() {
     return text;
 }
 
+// The host's own texts as the picture and the live session show them.
+std::string HostTextLines() {
+    std::string text = "host texts on screen:";
+    std::vector<sim::HostText> texts = sim::HostTextsOnScreen();
+    for (const sim::HostText& shown : texts) {
+        text += std::string("\n  ") +
+                (shown.boxed ? "message box, top left at x=" : "timed text, centred at x=") +
+                Format("%.1f", shown.line.x) + " y=" + Format("%.1f", shown.line.y) + ": " +
+                Printable(shown.line.text);
+    }
+    return text + (texts.empty() ? " none\n" : "\n");
+}
+
 std::string MessageLines() {
     std::vector<std::string> messages = sim::Messages();
     std::string text = "messages (" + std::to_string(messages.size()) + "):\n";
@@ -648,9 +661,9 @@ std::string ReadableReport() {
     for (int i = 0; i < 3; ++i) {
         text += SiteLine(i);
     }
-    return text + ProtectionLines() + ConsoleLines() + TextSettingLines() + PadLine() +
-           MessageLines() + TimedLines() + WorldLine() + PlayerLine() + VehicleLines() +
-           OutcomeLines() + PassLine() + StrayLines();
+    return text + ProtectionLines() + ConsoleLines() + TextSettingLines() + HostTextLines() +
+           PadLine() + MessageLines() + TimedLines() + WorldLine() + PlayerLine() +
+           VehicleLines() + OutcomeLines() + PassLine() + StrayLines();
 }
 
 } // namespace pqsim

@@ -164,6 +164,57 @@ void DrawLine(const Font& font, const sim::DrawnLine& line, Picture* picture) {
     Blend(mask, 0, 0, line.colour, picture);
 }
 
+// The line's width in picture units, as RasteriseLine advances its pen.
+float LineWidth(const Font& font, const sim::DrawnLine& line) {
+    float scaleX = stbtt_ScaleForPixelHeight(&font.info, kGlyphHeight * line.scaleX);
+    float width = 0;
+    int previous = 0;
+    for (unsigned char byte : line.text) {
+        if (previous) {
+            width += scaleX * stbtt_GetCodepointKernAdvance(&font.info, previous, byte);
+        }
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&font.info, byte, &advance, &bearing);
+        width += scaleX * advance;
+        previous = byte;
+    }
+    return width;
+}
+
+// A dark, half-transparent box around a line, a sixth of its glyph height wider on each side.
+void DrawBox(const sim::DrawnLine& line, float width, Picture* picture) {
+    constexpr uint8_t kBox[3] = {0, 0, 0};
+    constexpr float kBoxAlpha = 0.6f;
+    float margin = kGlyphHeight * line.scaleY / 6.0f;
+    int left = std::max(0, static_cast<int>(line.x - margin));
+    int top = std::max(0, static_cast<int>(line.y - margin));
+    int right = std::min(picture->width, static_cast<int>(line.x + width + margin));
+    int bottom =
+        std::min(picture->height, static_cast<int>(line.y + kGlyphHeight * line.scaleY + margin));
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            uint8_t* pixel = &picture->rgb[(static_cast<size_t>(y) * picture->width + x) * 3];
+            for (int c = 0; c < 3; ++c) {
+                pixel[c] = Mix(pixel[c], kBox[c], kBoxAlpha);
+            }
+        }
+    }
+}
+
+void DrawHostText(const Font& font, sim::HostText text, Picture* picture) {
+    if (!Drawable(text.line) || text.line.text.empty()) {
+        return;
+    }
+    float width = LineWidth(font, text.line);
+    if (text.centred) {
+        text.line.x -= width / 2;
+    }
+    if (text.boxed) {
+        DrawBox(text.line, width, picture);
+    }
+    DrawLine(font, text.line, picture);
+}
+
 } // namespace
 
 Picture Backdrop(int width, int height) {
@@ -183,6 +234,11 @@ Picture Backdrop(int width, int height) {
 
 bool RenderFrame(const std::vector<sim::DrawnLine>& lines, int width, int height, Picture* picture,
                  std::string* error) {
+    return RenderScreen(lines, {}, width, height, picture, error);
+}
+
+bool RenderScreen(const std::vector<sim::DrawnLine>& lines, const std::vector<sim::HostText>& texts,
+                  int width, int height, Picture* picture, std::string* error) {
     if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
         *error = "a screen of " + std::to_string(width) + " by " + std::to_string(height) +
                  " cannot be pictured (each side 1 to " + std::to_string(kMaxPictureSide) + ")";
@@ -193,6 +249,9 @@ bool RenderFrame(const std::vector<sim::DrawnLine>& lines, int width, int height
         return false;
     }
     *picture = Backdrop(width, height);
+    for (const sim::HostText& text : texts) {
+        DrawHostText(*font, text, picture);
+    }
     for (const sim::DrawnLine& line : lines) {
         DrawLine(*font, line, picture);
     }
@@ -226,7 +285,8 @@ bool WritePng(const Picture& picture, const std::string& path, std::string* erro
 bool SaveScreenshot(const std::string& path, std::string* error) {
     sim::ScreenSize screen = sim::GetScreen();
     Picture picture;
-    return RenderFrame(sim::LastFrameLines(), screen.width, screen.height, &picture, error) &&
+    return RenderScreen(sim::LastFrameLines(), sim::HostTextsOnScreen(), screen.width,
+                        screen.height, &picture, error) &&
            WritePng(picture, path, error);
 }
 

@@ -30,9 +30,14 @@ Picture Backdrop(int width, int height);
 bool RenderFrame(const std::vector<sim::DrawnLine>& lines, int width, int height, Picture* picture,
                  std::string* error);
 
+// The same with the host's own texts under the lines: the message box's text on a dark box, and
+// a centred text placed by its width in the font.
+bool RenderScreen(const std::vector<sim::DrawnLine>& lines, const std::vector<sim::HostText>& texts,
+                  int width, int height, Picture* picture, std::string* error);
+
 bool WritePng(const Picture& picture, const std::string& path, std::string* error);
 
-// The host's last frame at its current screen size, written to path.
+// The host's last frame and its own texts at its current screen size, written to path.
 bool SaveScreenshot(const std::string& path, std::string* error);
 
 } // namespace pqsim
