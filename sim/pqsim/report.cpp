@@ -662,8 +662,8 @@ std::string ReadableReport() {
         text += SiteLine(i);
     }
     return text + ProtectionLines() + ConsoleLines() + TextSettingLines() + HostTextLines() +
-           PadLine() + MessageLines() + TimedLines() + WorldLine() + PlayerLine() +
-           VehicleLines() + OutcomeLines() + PassLine() + StrayLines();
+           PadLine() + MessageLines() + TimedLines() + WorldLine() + PlayerLine() + VehicleLines() +
+           OutcomeLines() + PassLine() + StrayLines();
 }
 
 } // namespace pqsim
