@@ -185,11 +185,29 @@ struct HostCall {
 };
 
 std::vector<HostCall> Calls(); // every call since Boot or the last ClearCallLog, in order
-void ClearCallLog();
+void ClearCallLog();           // empties Calls() and HostEvents()
 
 // Printing views of Calls(): each entry's Print(), all or only one routine's.
 std::vector<std::string> CallLog();
 std::vector<std::string> CallsNamed(const std::string& name);
+
+// What the host's own code did during a pass, kept beside the plug-in's calls and out of Calls():
+// the host's target of a site reached through it ("FrameTarget", "KeyTarget" with the key code,
+// "StartTarget"), and the pad word changed by the plug-in ("PadWord": old word, new word, whether
+// bit 4 is now set, and the pass it changed in). A change is noticed at the plug-in's next host
+// call, when a target is reached, and at the end of the pass.
+struct HostEvent {
+    uint64_t after = 0; // the sequence of the last plug-in call logged before it; 0 before any
+    int frame = 0;      // as HostCall::frame
+    std::string what;
+    std::vector<HostValue> arguments;
+
+    // "[host] PadWord(0x0, 0x4, \"bit 4 set\", \"key pass\")", "[host] StartTarget()".
+    std::string Print() const;
+};
+std::vector<HostEvent> HostEvents(); // since Boot or the last ClearCallLog, in order
+// CallLog() with each HostEvents() entry printed in its place: what --trace shows.
+std::vector<std::string> Trace();
 
 // A text written as the log writes texts: quoted, with C escapes for quotes, backslashes and
 // control characters, so that a newline or carriage return stays visible.
@@ -207,9 +225,10 @@ void SetScreen(int width, int height); // the display record's width and height
 struct ScreenSize {
     int width, height;
 };
-ScreenSize GetScreen();               // what the display record holds now
-void SetClock(uint32_t milliseconds); // the host's millisecond clock
-uint16_t PadWord();                   // the 16-bit word at +0xF0 of the pad record
+ScreenSize GetScreen();                  // what the display record holds now
+void SetClock(uint32_t milliseconds);    // the host's millisecond clock
+constexpr uint16_t kPadLockBit = 0x0004; // the pad word's bit that holds the player's controls
+uint16_t PadWord();                      // the 16-bit word at +0xF0 of the pad record
 void SetPadWord(uint16_t value);
 std::vector<std::string> Messages(); // ShowMessageBox texts, in order
 // Where each ScanFormatted since boot was to put its first field (a plug-in address), in order:

@@ -4,6 +4,7 @@
 #include "report.h"
 #include "steps.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -12,11 +13,10 @@ namespace {
 
 using namespace pqtest;
 
-// Boots the build, loads the plug-in, runs the script and returns the report as a batch prints it
-// (the --json report with the sites given by where they lead).
-std::string ReportAfter(int build, const std::string& script) {
+// Boots the build, loads the plug-in and runs the script; false when the host did not start.
+bool RunScript(int build, const std::string& script) {
     if (!Boot(build) || !Load())
-        return "";
+        return false;
     std::vector<pqsim::Step> steps;
     std::string error;
     EXPECT_TRUE(pqsim::ParseScript(script, "line", &steps, &error)) << error;
@@ -25,6 +25,14 @@ std::string ReportAfter(int build, const std::string& script) {
     options.plugin = PQ_PLUGIN_PATH;
     for (const pqsim::Step& step : steps)
         pqsim::RunStep(step, options);
+    return true;
+}
+
+// Runs the script and returns the report as a batch prints it (the --json report with the sites
+// given by where they lead).
+std::string ReportAfter(int build, const std::string& script) {
+    if (!RunScript(build, script))
+        return "";
     std::string report = pqsim::BatchJsonReport(1);
     sim::UnloadPlugin();
     return report;
@@ -266,6 +274,77 @@ TEST(StrayWrites, CatchesOneBytePastARecordField) {
             << stray.what;
         sim::UnloadPlugin();
     }
+}
+
+struct TraceCase {
+    const char* what;
+    const char* script;
+    std::vector<std::string> inOrder; // entries of the trace, each after the one before
+    int padChanges;                   // how many PadWord entries the trace holds
+};
+
+// The host's side in the trace: the targets reached through the sites and the pad word as the
+// plug-in changes it, each among the plug-in's own calls.
+const TraceCase kTraceCases[] = {
+    {"opening takes the pad bit in the frame, closing gives it back",
+     "frame\ntoggle\ntoggle\n",
+     {"[host] KeyTarget(96)", "GetInputPad(0)",
+      R"([host] PadWord(0x0, 0x4, "bit 4 set", "frame pass"))", "[host] FrameTarget()",
+      "[host] KeyTarget(96)", R"([host] PadWord(0x4, 0x0, "bit 4 clear", "frame pass"))",
+      "[host] FrameTarget()"},
+     2},
+    {"the other bits of the word are kept",
+     "set pad.word 0x0101\nframe\ntoggle\ntoggle\n",
+     {R"([host] PadWord(0x101, 0x105, "bit 4 set", "frame pass"))",
+      R"([host] PadWord(0x105, 0x101, "bit 4 clear", "frame pass"))"},
+     2},
+    {"a bit the host had set is left alone",
+     "set pad.word 4\nframe\ntoggle\ntoggle\n",
+     {"[host] FrameTarget()", "[host] KeyTarget(96)", "[host] FrameTarget()"},
+     0},
+    {"the saved places are read before the host's start routine runs",
+     "frame\nstart\n",
+     {"[host] FrameTarget()", R"(OpenFile("PQConsole.dat", "r"))", "CloseFile(",
+      "[host] StartTarget()"},
+     0},
+    {"a key the console does not take reaches the host with its code",
+     "frame\nkey 1042\n",
+     {"[host] FrameTarget()", "[host] KeyTarget(1042)"},
+     0},
+};
+
+TEST(Trace, ShowsTheHostsSideInOrder) {
+    for (const TraceCase& c : kTraceCases) {
+        ASSERT_TRUE(RunScript(1, c.script)) << c.what;
+        const std::vector<std::string> trace = sim::Trace();
+        auto at = trace.begin();
+        for (const std::string& entry : c.inOrder) {
+            at = std::find_if(at, trace.end(),
+                              [&](const std::string& line) { return line.rfind(entry, 0) == 0; });
+            ASSERT_NE(at, trace.end()) << c.what << ": " << entry << " in order";
+            ++at;
+        }
+        int padChanges = 0;
+        for (const sim::HostEvent& event : sim::HostEvents())
+            padChanges += event.what == "PadWord";
+        EXPECT_EQ(padChanges, c.padChanges) << c.what;
+        EXPECT_EQ(sim::CallsNamed("StartTarget").size(), 0u) << "host events stay out of Calls()";
+        sim::UnloadPlugin();
+    }
+}
+
+// A host event lies after the plug-in call it followed, by sequence number, in the JSON report too.
+TEST(Trace, HostEventsInTheReportNameTheCallBefore) {
+    ASSERT_TRUE(RunScript(1, "start\n"));
+    const std::vector<sim::HostCall> calls = sim::Calls();
+    ASSERT_FALSE(calls.empty());
+    const std::string expected = R"("hostEvents":[{"after":)" +
+                                 std::to_string(calls.back().sequence) +
+                                 R"x(,"frame":0,"event":"[host] StartTarget()"}])x";
+    const std::string report = pqsim::BatchJsonReport(1);
+    EXPECT_NE(report.find(expected), std::string::npos) << report;
+    EXPECT_EQ(calls.back().routine, "CloseFile");
+    sim::UnloadPlugin();
 }
 
 // Every step, `set` field and JSON member is described in docs/simulator.md.

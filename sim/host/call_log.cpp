@@ -1,6 +1,7 @@
 // The record of host calls the plug-in makes, in order, kept as data; text is made only when an
 // entry is printed. Texts are quoted with C escapes so that a newline or carriage return shows.
 #include "call_log.h"
+#include "routines.h"
 
 #include <cstdio>
 #include <map>
@@ -16,6 +17,7 @@ constexpr size_t kLongestText = 4096;
 const char* const kResultShown[] = {"ReadFileLine"};
 
 std::vector<HostCall> entries;
+std::vector<HostEvent> hostEvents;
 std::map<uint32_t, std::string> roles;
 uint64_t sequence = 0;
 int frame = 0;
@@ -108,10 +110,18 @@ std::string HostCall::Print() const {
     return out;
 }
 
+std::string HostEvent::Print() const {
+    std::string out = "[host] " + what + "(";
+    for (size_t i = 0; i < arguments.size(); ++i)
+        out += (i ? ", " : "") + arguments[i].Print();
+    return out + ")";
+}
+
 namespace log {
 
 void Reset() {
     entries.clear();
+    hostEvents.clear();
     roles.clear();
     sequence = 0;
     frame = 0;
@@ -204,12 +214,22 @@ bool HasRole(uint32_t address, const std::string& role) {
 }
 
 void Append(const char* routine, std::vector<HostValue> arguments) {
+    sites::NotePadWord(); // a change made before this call is logged before it
     HostCall entry;
     entry.sequence = ++sequence;
     entry.frame = frame;
     entry.routine = routine;
     entry.arguments = std::move(arguments);
     entries.push_back(std::move(entry));
+}
+
+void HostSide(const char* what, std::vector<HostValue> arguments) {
+    HostEvent event;
+    event.after = sequence;
+    event.frame = frame;
+    event.what = what;
+    event.arguments = std::move(arguments);
+    hostEvents.push_back(std::move(event));
 }
 
 void Result(HostValue value) {
@@ -238,8 +258,26 @@ std::vector<std::string> CallsNamed(const std::string& name) {
     return found;
 }
 
+std::vector<HostEvent> HostEvents() {
+    return hostEvents;
+}
+
+std::vector<std::string> Trace() {
+    std::vector<std::string> printed;
+    auto event = hostEvents.begin();
+    for (const HostCall& entry : entries) {
+        for (; event != hostEvents.end() && event->after < entry.sequence; ++event)
+            printed.push_back(event->Print());
+        printed.push_back(entry.Print());
+    }
+    for (; event != hostEvents.end(); ++event)
+        printed.push_back(event->Print());
+    return printed;
+}
+
 void ClearCallLog() {
     entries.clear();
+    hostEvents.clear();
 }
 
 } // namespace sim

@@ -36,6 +36,9 @@ template <class... Args> void Call(const char* routine, Args... arguments) {
     Append(routine, std::vector<HostValue>{std::move(arguments)...});
 }
 
+// Notes what the host's own code did (see HostEvent), after the calls logged so far.
+void HostSide(const char* what, std::vector<HostValue> arguments);
+
 // What the routine just logged gives back; host routines are leaves, so that is the last entry.
 void Result(HostValue value);
 

@@ -131,6 +131,8 @@ uint32_t RoutineBegin(int build, Site site);
 uint32_t RoutineEnd(int build, Site site);
 void Write(int build); // writes the three routines with their CALLs to the host's targets
 void Restore();        // puts the host's CALLs back at the current build's sites
+// During a pass, logs a change the plug-in made to the pad word since it was last looked at.
+void NotePadWord();
 } // namespace sites
 
 // Closes a loaded plug-in without touching the host (plugin.cpp).

@@ -11,8 +11,6 @@
 namespace pqsim {
 namespace {
 
-constexpr uint16_t kPadLockBit = 0x0004; // the pad word's bit that holds the player's controls
-
 std::string Format(const char* format, double a, double b = 0, double c = 0, double d = 0) {
     char text[160];
     std::snprintf(text, sizeof text, format, a, b, c, d);
@@ -62,7 +60,7 @@ std::string VehicleRow(const PanelState& state) {
 
 std::string WorldRow() {
     sim::World world = sim::GetWorld();
-    bool held = (sim::PadWord() & kPadLockBit) != 0;
+    bool held = (sim::PadWord() & sim::kPadLockBit) != 0;
     return "world    " +
            Format("%02.0f:%02.0f, time scale %.3f", world.hour, world.minute, world.timeScale) +
            ", weather " + std::to_string(world.forcedWeather) + ", area " +

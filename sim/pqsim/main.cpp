@@ -211,7 +211,7 @@ bool StartHost(const Options& options, std::string* error) {
 }
 
 void PrintTrace(pqsim::TraceFilter filter) {
-    for (const std::string& call : pqsim::Filtered(sim::CallLog(), filter)) {
+    for (const std::string& call : pqsim::Filtered(sim::Trace(), filter)) {
         std::printf("%s\n", call.c_str());
     }
 }

@@ -15,7 +15,6 @@ namespace pqsim {
 namespace {
 
 const char* const kSiteNames[3] = {"frame", "key", "start"};
-constexpr uint16_t kPadBit = 0x0004; // the bit of the pad word that a console takes
 
 // ---- JSON --------------------------------------------------------------------------------------
 
@@ -116,7 +115,7 @@ void WritePad(JsonWriter* out) {
     out->Key("word");
     out->Int(word);
     out->Key("bit4");
-    out->Bool((word & kPadBit) != 0);
+    out->Bool((word & sim::kPadLockBit) != 0);
     out->EndObject();
 }
 
@@ -347,6 +346,23 @@ void WriteStrayWrites(JsonWriter* out, const std::vector<sim::StrayWrite>& stray
     out->EndArray();
 }
 
+// Where each lies among the plug-in's calls: after the call of that sequence number.
+void WriteHostEvents(JsonWriter* out) {
+    out->Key("hostEvents");
+    out->BeginArray();
+    for (const sim::HostEvent& event : sim::HostEvents()) {
+        out->BeginObject();
+        out->Key("after");
+        out->Int(static_cast<int64_t>(event.after));
+        out->Key("frame");
+        out->Int(event.frame);
+        out->Key("event");
+        out->String(event.Print());
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
 void WritePasses(JsonWriter* out) {
     sim::PassCounts passes = sim::HostTargetsReached();
     out->Key("passes");
@@ -514,7 +530,7 @@ std::string PadLine() {
     uint16_t word = sim::PadWord();
     char text[64];
     std::snprintf(text, sizeof text, "pad word: 0x%04x (bit 4 %s)\n", static_cast<unsigned>(word),
-                  (word & kPadBit) != 0 ? "set" : "clear");
+                  (word & sim::kPadLockBit) != 0 ? "set" : "clear");
     return text;
 }
 
@@ -621,6 +637,7 @@ void WriteReport(JsonWriter* out, bool portable) {
     WriteCreated(out);
     WriteOutcomes(out);
     WritePasses(out);
+    WriteHostEvents(out);
     WriteStrayWrites(out, sim::StrayWrites());
 }
 
