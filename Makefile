@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 # The one version number: the project() line of CMakeLists.txt (also in the DLL and pqsim --version).
 VERSION := $(shell sed -n 's/^project[(]Pocketquill VERSION \([0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
 
-.PHONY: all setup build linux windows dll dist test demo play format format-check clean
+.PHONY: all setup build linux windows sanitize dll dist test fuzz demo play format format-check clean
 
 all: build
 
@@ -15,6 +15,11 @@ linux:
 	@cmake --preset linux32 -DPQ_WERROR=ON >/dev/null
 	@cmake --build --preset linux32 -j $(JOBS)
 	@ln -sf build/compile_commands.json compile_commands.json
+
+# The same programs and tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize).
+sanitize:
+	@cmake --preset linux32-sanitize -DPQ_WERROR=ON >/dev/null
+	@cmake --build --preset linux32-sanitize -j $(JOBS)
 
 windows:
 	@cmake --preset windows -DPQ_WERROR=ON >/dev/null
@@ -44,9 +49,18 @@ format-check:
 	  clang-format --dry-run --Werror "$$f" >/dev/null 2>&1 || bad="$$bad $$f"; done; \
 	if [ -n "$$bad" ]; then echo "Not formatted (run 'make format'):$$bad"; exit 1; fi
 
-test: setup format-check build dist
+test: setup format-check build dist sanitize
 	@bash scripts/check-dll dist/PQConsole.dll $(VERSION)
 	@cd build && ctest --output-on-failure -j $(JOBS)
+	@ctest --preset linux32-sanitize -j $(JOBS)
+
+# The long fuzz run: CASES generated cases of each input kind from SEED; each finding is written
+# to tests/fuzz/regressions as a pqsim script, which `make test` then runs.
+CASES ?= 100000
+SEED  ?= 1
+fuzz: setup linux
+	@scripts/run32 build/tests/fuzz/pqfuzz --cases $(CASES) --seed $(SEED) \
+	  --findings tests/fuzz/regressions
 
 # The demo's last frame, console open, is also written as a picture: build/demo.png.
 demo: setup build
@@ -59,4 +73,4 @@ play: setup linux
 	@scripts/run32 build/sim/pqsim --interactive --game-dir sim/gamedir
 
 clean:
-	rm -rf build build-win dist
+	rm -rf build build-win build-sanitize dist

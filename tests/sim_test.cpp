@@ -209,6 +209,22 @@ TEST(Boot, RefusesABuildThatDoesNotExist) {
 
 // ---- VirtualProtect ----------------------------------------------------------------------------
 
+// The guard bytes after the host's records: untouched after boot; a byte written over one of them
+// is reported by its address until the boot after.
+TEST(Guards, ReportAWriteBetweenRecords) {
+    BootOrFail(1);
+    EXPECT_TRUE(sim::BrokenGuards().empty());
+    const uint32_t kRecordArea = 0x880000;
+    uint32_t guard = kRecordArea;
+    while (guard < kRecordArea + 0x1000 && sim::ByteAt(guard) != 0xFD)
+        ++guard;
+    ASSERT_LT(guard, kRecordArea + 0x1000u) << "no guard byte after the first record";
+    sim::PokeByte(guard + 3, 0);
+    EXPECT_EQ(sim::BrokenGuards(), std::vector<uint32_t>{guard + 3});
+    BootOrFail(1);
+    EXPECT_TRUE(sim::BrokenGuards().empty());
+}
+
 TEST(VirtualProtect, ChangesEveryPageItTouchesAndReportsTheFirst) {
     BootOrFail(1);
     struct Case {

@@ -56,6 +56,8 @@ void CarMassReset(const char*) {
     if (vehicle == nullptr)
         return;
     const uint8_t* handling = ReadField<const uint8_t*>(vehicle, VehicleHandling);
+    if (handling == nullptr)
+        return; // no default to go back to
     WriteField<float>(vehicle, EntityMass, ReadField<float>(handling, HandlingDefaultMass));
     Acknowledge();
 }

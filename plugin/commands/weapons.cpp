@@ -67,7 +67,10 @@ void WeaponGive(const char* argument) {
     WeaponOrder order;
     if (!ReadWeaponOrder(argument, &order))
         return;
-    const int32_t model = ReadField<int32_t>(GetWeaponInfo(order.type), WeaponInfoModel);
+    const uint8_t* info = GetWeaponInfo(order.type);
+    if (info == nullptr)
+        return; // no model to load, so nothing is handed over
+    const int32_t model = ReadField<int32_t>(info, WeaponInfoModel);
     RequestModel(model, 1);
     LoadRequestedModels(0);
     uint8_t* player = GetPlayerCharacter();

@@ -116,6 +116,8 @@ void StartMission(const char* argument) {
     using StartScriptFunction = uint8_t* (*)(int32_t);
     auto startScript = reinterpret_cast<StartScriptFunction>(TranslateAddress(RefStartScript));
     uint8_t* script = startScript(MissionScriptAddress);
+    if (script == nullptr)
+        return; // no script was started: nothing to mark, nothing to acknowledge
     script[ScriptMissionByte] = 1;
     script[ScriptActiveByte] = 1;
     AtHost<uint8_t>(RefMissionFlag) = 1;

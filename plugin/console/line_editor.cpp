@@ -114,9 +114,12 @@ void ToggleConsole() {
     }
 }
 
+// Without a pad record this frame the lock stays as it is; a later frame takes or releases it.
 void UpdatePadLock() {
     if (ConsoleOpen && !PadLockTaken) {
         uint8_t* pad = GetInputPad(0);
+        if (pad == nullptr)
+            return;
         const uint16_t word = ReadField<uint16_t>(pad, PadLockWord);
         if (!(word & PadLockBit)) { // a lock the host holds itself stays the host's
             WriteField<uint16_t>(pad, PadLockWord, word | PadLockBit);
@@ -124,6 +127,8 @@ void UpdatePadLock() {
         }
     } else if (!ConsoleOpen && PadLockTaken) {
         uint8_t* pad = GetInputPad(0);
+        if (pad == nullptr)
+            return;
         WriteField<uint16_t>(pad, PadLockWord, ReadField<uint16_t>(pad, PadLockWord) & ~PadLockBit);
         PadLockTaken = 0;
     }

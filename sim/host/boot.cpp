@@ -3,6 +3,7 @@
 #include "call_log.h"
 #include "image.h"
 #include "layout.h"
+#include "null_returns.h"
 #include "placement.h"
 #include "records.h"
 #include "routines.h"
@@ -51,6 +52,7 @@ bool Boot(int build, const std::string& gameDir, std::string* error) {
     player::Reset();
     vehicles::Reset();
     scripts::Reset();
+    nulls::Reset();
 
     image::Protect(kRangeBegin, image::kCodeEnd, kPageExecuteRead);
     image::Protect(image::kCodeEnd, kRangeEnd, kPageReadWrite);

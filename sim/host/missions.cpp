@@ -3,6 +3,7 @@
 #include "call_log.h"
 #include "image.h"
 #include "layout.h"
+#include "null_returns.h"
 #include "records.h"
 #include "routines.h"
 
@@ -61,6 +62,8 @@ namespace routines {
 
 uint32_t StartScript(int address) {
     log::Call("StartScript", log::Int(address));
+    if (nulls::Active(nulls::Routine::kStartScript))
+        return log::Returns(0u, log::Object(0)); // no free script record
     std::vector<uint8_t> buffer(layout::kMissionBufferSize);
     image::ReadBytes(layout::Address(layout::Variable::MissionBuffer), buffer.data(),
                      layout::kMissionBufferSize);

@@ -7,6 +7,7 @@
 #include "call_log.h"
 #include "image.h"
 #include "layout.h"
+#include "null_returns.h"
 #include "placement.h"
 #include "records.h"
 #include "routines.h"
@@ -103,9 +104,10 @@ void HOST_THISCALL SetMaximumWantedLevel(uint32_t object, int level) {
 
 uint32_t GetWeaponInfo(int type) {
     log::Call("GetWeaponInfo", log::Int(type));
-    uint32_t info = type >= 0 && type < kWeaponInfoCount
-                        ? weaponInfo + static_cast<uint32_t>(type) * kWeaponInfoSize
-                        : 0;
+    uint32_t info =
+        type >= 0 && type < kWeaponInfoCount && !nulls::Active(nulls::Routine::kGetWeaponInfo)
+            ? weaponInfo + static_cast<uint32_t>(type) * kWeaponInfoSize
+            : 0;
     return log::Returns(info, log::Object(info));
 }
 

@@ -2,6 +2,7 @@
 // fixed records first and then serves the host's allocator.
 #include "records.h"
 
+#include "guards.h"
 #include "image.h"
 
 #include <vector>
@@ -14,14 +15,16 @@ std::vector<Named> named;
 
 } // namespace
 
+// Each block is followed by guard bytes up to the next 16-byte boundary past a whole guard.
 uint32_t Allocate(uint32_t size, const char* name) {
-    uint32_t rounded = (size + 15u) & ~15u;
+    uint32_t rounded = (size + guards::kGuardSize + 15u) & ~15u;
     if (size == 0 || rounded < size || rounded > kAreaEnd - next)
         return 0;
     uint32_t block = next;
     next += rounded;
-    std::vector<uint8_t> zeros(rounded);
-    image::WriteBytes(block, zeros.data(), rounded);
+    std::vector<uint8_t> zeros(size);
+    image::WriteBytes(block, zeros.data(), size);
+    guards::Add(block + size, rounded - size);
     if (name)
         named.push_back({name, block, size});
     return block;
@@ -30,6 +33,7 @@ uint32_t Allocate(uint32_t size, const char* name) {
 void Reset() {
     next = kAreaBegin;
     named.clear();
+    guards::Reset();
 }
 
 std::vector<Named> NamedRecords() {

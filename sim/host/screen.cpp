@@ -3,6 +3,7 @@
 #include "call_log.h"
 #include "image.h"
 #include "layout.h"
+#include "null_returns.h"
 #include "records.h"
 #include "routines.h"
 
@@ -142,7 +143,7 @@ void PrintTextAt(float x, float y, const uint16_t* text) {
 // The host has one pad; any other index has none.
 uint32_t GetInputPad(int index) {
     log::Call("GetInputPad", log::Int(index));
-    uint32_t found = index == 0 ? pad : 0;
+    uint32_t found = index == 0 && !nulls::Active(nulls::Routine::kGetInputPad) ? pad : 0;
     return log::Returns(found, log::Object(found));
 }
 

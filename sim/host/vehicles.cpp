@@ -241,6 +241,12 @@ void SetModel(double value) {
     image::Write<uint32_t>(playerVehicle + kVehicleHandling, HandlingOf(model));
 }
 
+// 0: the vehicle points to no handling record; anything else: to its model's again.
+void SetHandling(double value) {
+    int32_t model = image::Read<int32_t>(playerVehicle + kVehicleModel);
+    image::Write<uint32_t>(playerVehicle + kVehicleHandling, value != 0 ? HandlingOf(model) : 0);
+}
+
 // The handling record's default mass, shared by every vehicle of the model.
 void SetDefaultMass(double value) {
     uint32_t record = image::Read<uint32_t>(playerVehicle + kVehicleHandling);
@@ -263,6 +269,7 @@ const VehicleField kVehicleFields[] = {
     {"byte50", SetRecordField<uint8_t, kVehicleFlags50>},
     {"byte1FB", SetRecordField<uint8_t, kVehicleFlags1FB>},
     {"defaultMass", SetDefaultMass},
+    {"handling", SetHandling},
 };
 
 } // namespace

@@ -437,6 +437,14 @@ const SetField kFields[] = {
     {"ground.below", ValueKind::kFloat,
      [](double v) { sim::SetGroundBelowOffset(static_cast<float>(v)); }},
     {"alloc.fail", ValueKind::kFlag, [](double v) { sim::FailAllocations(v != 0); }},
+    {"vehicle.handling", ValueKind::kFlag,
+     [](double v) { SetHostField(sim::SetVehicleField, "handling", v); }},
+    {"null.GetInputPad", ValueKind::kFlag,
+     [](double v) { sim::ReturnNullFrom("GetInputPad", v != 0); }},
+    {"null.GetWeaponInfo", ValueKind::kFlag,
+     [](double v) { sim::ReturnNullFrom("GetWeaponInfo", v != 0); }},
+    {"null.StartScript", ValueKind::kFlag,
+     [](double v) { sim::ReturnNullFrom("StartScript", v != 0); }},
 };
 
 const SetField* FindField(const std::string& name) {

@@ -1,0 +1,32 @@
+// A fuzz case: the steps of a pqsim script and the game files it needs, generated from a seed and
+// a case number alone, so that any case can be made again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pqfuzz {
+
+enum class Kind { kKeys, kCommands, kItems, kLocations, kMissions };
+constexpr Kind kKinds[] = {Kind::kKeys, Kind::kCommands, Kind::kItems, Kind::kLocations,
+                           Kind::kMissions};
+const char* KindName(Kind kind);
+bool KindByName(const std::string& name, Kind* kind);
+
+// A game file the case writes over the sample game folder's, or removes (missing = true).
+struct GameFile {
+    std::string path; // relative to the game folder, e.g. "data/default.ide"
+    std::string content;
+    bool missing = false;
+};
+
+struct FuzzCase {
+    std::vector<std::string> steps; // pqsim step lines
+    std::vector<GameFile> files;
+};
+
+FuzzCase Generate(Kind kind, uint64_t seed, uint64_t number);
+
+} // namespace pqfuzz

@@ -1,0 +1,457 @@
+// The five generators: key streams, command lines, item definition files, saved-locations files
+// and the mission table. Each draws from one engine seeded by (seed, kind, case number) only.
+#include "fuzz_case.h"
+
+#include <random>
+#include <sstream>
+
+namespace pqfuzz {
+namespace {
+
+// mt19937_64 and seed_seq are exactly specified, so a case is the same on every library; the
+// reductions below are our own for the same reason (the distributions are not specified).
+class Random {
+  public:
+    Random(uint64_t seed, Kind kind, uint64_t number) {
+        std::seed_seq sequence{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32),
+                               static_cast<uint32_t>(kind), static_cast<uint32_t>(number),
+                               static_cast<uint32_t>(number >> 32)};
+        engine_.seed(sequence);
+    }
+    uint64_t Below(uint64_t count) { return count == 0 ? 0 : engine_() % count; }
+    int64_t Between(int64_t low, int64_t high) {
+        return low + static_cast<int64_t>(Below(static_cast<uint64_t>(high - low) + 1));
+    }
+    bool Percent(int chance) { return Below(100) < static_cast<uint64_t>(chance); }
+    int32_t Any32() { return static_cast<int32_t>(static_cast<uint32_t>(engine_())); }
+    template <class T, size_t N> const T& Pick(const T (&table)[N]) { return table[Below(N)]; }
+    template <class T> const T& Pick(const std::vector<T>& list) {
+        return list[Below(list.size())];
+    }
+
+  private:
+    std::mt19937_64 engine_;
+};
+
+// The console's 42 commands, as a player types them.
+const char* const kCommands[] = {
+    "AREA GET",
+    "AREA SET",
+    "CAR COORDINATES GET",
+    "CAR COORDINATES SET",
+    "CAR COORDS GET",
+    "CAR COORDS SET",
+    "CAR HEALTH GET",
+    "CAR HEALTH SET",
+    "CAR LOCK GET",
+    "CAR LOCK SET",
+    "CAR MASS GET",
+    "CAR MASS RESET",
+    "CAR MASS SET",
+    "CREATE",
+    "MISSION",
+    "PLAYER ARMOR GET",
+    "PLAYER ARMOR SET",
+    "PLAYER ARMOUR GET",
+    "PLAYER ARMOUR SET",
+    "PLAYER COORDINATES GET",
+    "PLAYER COORDINATES SET",
+    "PLAYER COORDS GET",
+    "PLAYER COORDS SET",
+    "PLAYER HEALTH GET",
+    "PLAYER HEALTH SET",
+    "PLAYER MASS GET",
+    "PLAYER MASS RESET",
+    "PLAYER MASS SET",
+    "TIME GET",
+    "TIME SET",
+    "TIMESCALE GET",
+    "TIMESCALE SET",
+    "TP",
+    "WANTED MAXIMUM GET",
+    "WANTED MAXIMUM SET",
+    "WANTED SET",
+    "WEAPON AMMO GRANT",
+    "WEAPON AMMO SET",
+    "WEAPON GIVE",
+    "WEATHER GET",
+    "WEATHER RESET",
+    "WEATHER SET",
+};
+
+// ---- Words and numbers -------------------------------------------------------------------------
+
+const char* const kNumbers[] = {
+    "0",
+    "-0",
+    "1",
+    "-1",
+    "7",
+    "2147483647",
+    "-2147483648",
+    "2147483648",
+    "-2147483649",
+    "4294967295",
+    "4294967296",
+    "1e39",
+    "-1e39",
+    "1e-45",
+    "3.4028235e38",
+    "nan",
+    "-nan",
+    "inf",
+    "-inf",
+    "infinity",
+    "0x7fffffff",
+    "0x80000000",
+    "0x10",
+    "1e",
+    ".",
+    "+5",
+    "- 5",
+    "1.5",
+    "-100",
+    "-100.0001",
+    "99999999999999999999999",
+    "000000000000000000000001",
+    "1,5",
+    "12abc",
+};
+const char* const kDirectives[] = {"%s", "%n",  "%x",   "%d",      "%99999999d", "%%",
+                                   "%c", "%ls", "%1$s", "%.9999f", "%p",         "%*d"};
+const char* const kWeatherWords[] = {"SUNNY", "EXTRA SUNNY", "EXTRASUNNY", "HURRICANE", "snow"};
+const char* const kNames[] = {"PEBBLEGUN", "FIREBRAND", "KNUCKLES", "SPYGLASS", "TEAPOT",
+                              "DARTMOOR",  "SKIFF",     "GYREFLY",  "harbour",  "lighthouse",
+                              "quarry",    "FIST",      "9",        "MELEE",    "WRENCH"};
+
+// A printable byte a player can type without closing the console (the back-quote toggles it).
+char TypableByte(Random& random) {
+    char c = static_cast<char>(random.Between(32, 126));
+    return c == '`' ? '\'' : c;
+}
+
+// What is left of a text when it is typed: every byte a key cannot give becomes '_'.
+std::string Typed(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126 || c == '`')
+            c = '_';
+    return text;
+}
+
+std::string TypableWord(Random& random, int longest) {
+    std::string word;
+    const int64_t length = random.Between(1, longest);
+    for (int64_t i = 0; i < length; ++i) {
+        char c = TypableByte(random);
+        word += c == ' ' ? '_' : c;
+    }
+    return word;
+}
+
+std::string Number(Random& random) {
+    switch (random.Below(4)) {
+    case 0:
+        return std::to_string(random.Any32());
+    case 1:
+        return std::to_string(random.Between(-300, 300));
+    case 2:
+        return std::to_string(static_cast<double>(random.Any32()) / 7.0);
+    default:
+        return random.Pick(kNumbers);
+    }
+}
+
+std::string Blanks(Random& random) {
+    return std::string(random.Percent(85) ? 1 : static_cast<size_t>(random.Between(0, 30)), ' ');
+}
+
+std::string Argument(Random& random) {
+    switch (random.Below(6)) {
+    case 0:
+    case 1:
+        return Number(random);
+    case 2:
+        return random.Pick(kNames);
+    case 3:
+        return random.Pick(kDirectives);
+    case 4:
+        return TypableWord(random, random.Percent(80) ? 12 : 70);
+    default:
+        return random.Pick(kWeatherWords);
+    }
+}
+
+// Near misses of a keyword: another case, a letter short, a letter more.
+std::string Mutated(Random& random, std::string word) {
+    switch (random.Below(4)) {
+    case 0:
+        for (char& c : word)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return word;
+    case 1:
+        return word.size() > 1 ? word.substr(0, word.size() - 1) : word;
+    case 2:
+        return word + TypableByte(random);
+    default:
+        return word;
+    }
+}
+
+std::string CommandLine(Random& random) {
+    std::string line = random.Percent(5) ? Blanks(random) : "";
+    std::istringstream keywords(random.Pick(kCommands));
+    const bool nearMiss = random.Percent(20);
+    for (std::string keyword; keywords >> keyword;) {
+        if (nearMiss && random.Percent(30))
+            continue; // a keyword left out
+        line += (nearMiss ? Mutated(random, keyword) : keyword) + Blanks(random);
+    }
+    const int64_t arguments = random.Between(0, 4);
+    for (int64_t i = 0; i < arguments; ++i)
+        line += Argument(random) + Blanks(random);
+    if (random.Percent(10))
+        line += std::string(static_cast<size_t>(random.Between(1, 70)), TypableByte(random));
+    return line;
+}
+
+// ---- Key streams -------------------------------------------------------------------------------
+
+const int32_t kSpecialKeys[] = {96,   1019, 1020, 1023, 1024, 1025, 1026, 1027, 1028, 1033,
+                                1038, 1039, 1042, 1045, 0,    31,   127,  128,  255,  256};
+const char* const kKeySteps[] = {"toggle", "enter", "up", "down", "backspace", "frame"};
+
+int32_t KeyCode(Random& random) {
+    switch (random.Below(5)) {
+    case 0:
+        return random.Any32();
+    case 1:
+        return static_cast<int32_t>(random.Between(0, 1100));
+    case 2:
+        return random.Pick(kSpecialKeys);
+    case 3:
+        return random.Percent(50) ? INT32_MIN : INT32_MAX;
+    default:
+        return static_cast<unsigned char>(TypableByte(random));
+    }
+}
+
+FuzzCase Keys(Random& random) {
+    FuzzCase out;
+    if (random.Percent(70))
+        out.steps.push_back("toggle");
+    const int64_t events = random.Between(1, 60);
+    for (int64_t i = 0; i < events; ++i) {
+        switch (random.Below(5)) {
+        case 0: { // a burst: several keys within one frame
+            const int64_t burst = random.Between(2, 8);
+            for (int64_t k = 0; k < burst; ++k)
+                out.steps.push_back("key " + std::to_string(KeyCode(random)));
+            out.steps.push_back("frame");
+            break;
+        }
+        case 1:
+        case 2:
+            out.steps.push_back("key " + std::to_string(KeyCode(random)));
+            out.steps.push_back("frame " + std::to_string(random.Between(0, 3)));
+            break;
+        case 3:
+            out.steps.push_back(random.Pick(kKeySteps));
+            break;
+        default:
+            out.steps.push_back("clock " + std::to_string(static_cast<uint32_t>(random.Any32())));
+            break;
+        }
+    }
+    return out;
+}
+
+// ---- Command lines -----------------------------------------------------------------------------
+
+const char* const kStateSteps[] = {"set vehicle.present 1", "set vehicle.present 0",
+                                   "set player.present 0",  "set player.present 1",
+                                   "set alloc.fail 1",      "up"};
+
+FuzzCase Commands(Random& random) {
+    FuzzCase out;
+    const int64_t lines = random.Between(1, 4);
+    for (int64_t i = 0; i < lines; ++i) {
+        if (random.Percent(15))
+            out.steps.push_back(random.Pick(kStateSteps));
+        out.steps.push_back("say " + CommandLine(random));
+    }
+    return out;
+}
+
+// ---- Files -------------------------------------------------------------------------------------
+
+// Bytes a hand-written or damaged file may hold: separators, CR, NUL, bytes above 0x7F.
+std::string FileWord(Random& random, int longest) {
+    std::string word;
+    const int64_t length = random.Between(0, longest);
+    for (int64_t i = 0; i < length; ++i) {
+        const uint64_t roll = random.Below(40);
+        word += roll == 0   ? '\0'
+                : roll == 1 ? '\r'
+                : roll == 2 ? static_cast<char>(random.Between(0x80, 0xFF))
+                : roll == 3 ? ','
+                : roll == 4 ? '\t'
+                            : TypableByte(random);
+    }
+    return word;
+}
+
+std::string LineEnd(Random& random) {
+    return random.Percent(90) ? "\n" : random.Percent(50) ? "\r\n" : "\r";
+}
+
+// Lines: mostly the given shape, with markers, blanks, very long lines and junk between them.
+template <class Shape>
+std::string FileOfLines(Random& random, const char* const (&markers)[4], Shape shape) {
+    std::string text;
+    const int64_t lines = random.Percent(1) ? 10000 : random.Between(0, 90);
+    for (int64_t i = 0; i < lines; ++i) {
+        const uint64_t roll = random.Below(20);
+        if (roll < 4)
+            text += random.Pick(markers);
+        else if (roll == 4)
+            text += std::string(static_cast<size_t>(random.Between(0, 300)), ' ') + "x";
+        else if (roll == 5)
+            text += FileWord(random, random.Percent(50) ? 400 : 40);
+        else
+            text += shape();
+        text += LineEnd(random);
+    }
+    if (random.Percent(20) && !text.empty())
+        text.pop_back(); // no line end at the end
+    return text;
+}
+
+const char* const kItemMarkers[] = {"cars", "weap", "end", "# a comment"};
+const char* const kItemCommands[] = {"CREATE ", "WEAPON GIVE ", "WEAPON AMMO SET "};
+const char* const kLocationMarkers[] = {"coordinates", "end", "coordinates ", "End"};
+
+FuzzCase Items(Random& random) {
+    FuzzCase out;
+    std::vector<std::string> names;
+    auto vehicleOrWeapon = [&] {
+        std::string line = std::to_string(random.Between(0, 999));
+        const int64_t fields = random.Between(1, 8);
+        for (int64_t f = 0; f < fields; ++f) {
+            std::string word = random.Percent(10) ? FileWord(random, 300) : FileWord(random, 12);
+            if (!word.empty() && random.Percent(30))
+                names.push_back(word);
+            line += (random.Percent(80) ? ", " : "\t") + word;
+        }
+        return line;
+    };
+    GameFile file{"data/default.ide", FileOfLines(random, kItemMarkers, vehicleOrWeapon)};
+    file.missing = random.Percent(3);
+    out.files.push_back(file);
+    out.steps.push_back("frame"); // the catalogue is built on the first frame
+    const int64_t commands = random.Between(1, 4);
+    for (int64_t i = 0; i < commands; ++i) {
+        const std::string name =
+            Typed(names.empty() || random.Percent(20) ? Argument(random) : random.Pick(names));
+        const char* command = random.Pick(kItemCommands);
+        out.steps.push_back(std::string("say ") + command + name +
+                            (command[0] == 'W' ? " " + Number(random) : ""));
+    }
+    return out;
+}
+
+FuzzCase Locations(Random& random) {
+    FuzzCase out;
+    std::vector<std::string> names;
+    auto place = [&] {
+        std::string name = random.Percent(10) ? FileWord(random, 300) : TypableWord(random, 10);
+        names.push_back(name);
+        return name + Blanks(random) + Number(random) + Blanks(random) + Number(random) +
+               Blanks(random) + Number(random);
+    };
+    GameFile file{"PQConsole.dat", FileOfLines(random, kLocationMarkers, place)};
+    file.missing = random.Percent(3);
+    out.files.push_back(file);
+    out.steps.push_back("start");
+    const int64_t commands = random.Between(1, 4);
+    for (int64_t i = 0; i < commands; ++i) {
+        const std::string name =
+            Typed(names.empty() || random.Percent(20) ? Argument(random) : random.Pick(names));
+        out.steps.push_back(std::string(random.Percent(70) ? "say TP " : "say PLAYER COORDS SET ") +
+                            name);
+        if (random.Percent(10))
+            out.steps.push_back("start");
+    }
+    return out;
+}
+
+FuzzCase Missions(Random& random) {
+    FuzzCase out;
+    const uint64_t shape = random.Below(10);
+    const size_t size = shape == 0  ? 0
+                        : shape < 4 ? static_cast<size_t>(random.Between(1, 1000))
+                                    : static_cast<size_t>(random.Between(30000, 70000));
+    std::string script(size, '\0');
+    for (size_t i = 0; i < size; i += 97)
+        script[i] = static_cast<char>(random.Below(256));
+    GameFile file{"data/main.scm", script};
+    file.missing = random.Percent(5);
+    out.files.push_back(file);
+    const int64_t offsets[] = {0,
+                               256,
+                               static_cast<int64_t>(size),
+                               static_cast<int64_t>(size) + 1,
+                               random.Between(0, static_cast<int64_t>(size)),
+                               INT32_MAX,
+                               -1,
+                               INT32_MIN,
+                               random.Any32()};
+    const std::string changed = std::to_string(random.Between(0, 127));
+    if (random.Percent(80))
+        out.steps.push_back("set mission.offset " + changed + " " +
+                            std::to_string(random.Pick(offsets)));
+    const int64_t commands = random.Between(1, 3);
+    for (int64_t i = 0; i < commands; ++i) {
+        const std::string indices[] = {changed,        std::to_string(random.Between(0, 127)),
+                                       "-1",           "128",
+                                       "2147483647",   "-2147483648",
+                                       "1e3",          "0x10",
+                                       Number(random), std::to_string(random.Any32())};
+        out.steps.push_back("say MISSION " + random.Pick(indices));
+    }
+    return out;
+}
+
+} // namespace
+
+const char* KindName(Kind kind) {
+    const char* const names[] = {"keys", "commands", "items", "locations", "missions"};
+    return names[static_cast<int>(kind)];
+}
+
+bool KindByName(const std::string& name, Kind* kind) {
+    for (Kind k : kKinds) {
+        if (name == KindName(k)) {
+            *kind = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+FuzzCase Generate(Kind kind, uint64_t seed, uint64_t number) {
+    Random random(seed, kind, number);
+    switch (kind) {
+    case Kind::kKeys:
+        return Keys(random);
+    case Kind::kCommands:
+        return Commands(random);
+    case Kind::kItems:
+        return Items(random);
+    case Kind::kLocations:
+        return Locations(random);
+    default:
+        return Missions(random);
+    }
+}
+
+} // namespace pqfuzz

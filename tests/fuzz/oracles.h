@@ -1,0 +1,23 @@
+// What must hold after every step of a fuzz case, beyond "did not crash": the host's guard bytes,
+// the console's buffers and indices, the texts shown, and the arguments of every host call.
+#pragma once
+
+#include <string>
+
+namespace pqfuzz {
+
+struct ConsoleState;
+
+class Oracles {
+  public:
+    // After each LoadPlugin: finds the console's state in the plug-in and starts a fresh count.
+    bool Attach(std::string* error);
+    // "" when everything holds, else what did not; reads and then empties the call log.
+    std::string Check();
+
+  private:
+    const ConsoleState* console_ = nullptr;
+    size_t messages_ = 0, timed_ = 0;
+};
+
+} // namespace pqfuzz

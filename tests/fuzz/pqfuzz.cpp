@@ -1,0 +1,305 @@
+// pqfuzz: runs generated cases against the plug-in inside the stand-in host, in this one process,
+// checks the oracles after every step, and writes each finding as a small pqsim script.
+//
+//   pqfuzz [--kind K] [--cases N] [--seed S] [--case N] [--findings DIR]   generated cases
+//   pqfuzz --replay DIR                                                   every DIR/*.pqs
+// --plugin FILE loads another build of the plug-in than the one beside this program.
+#include "fuzz_case.h"
+#include "oracles.h"
+#include "sim.h"
+#include "steps.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace pqfuzz {
+namespace {
+
+// Cases of one kind share a host and a plug-in for a block of this many; the item file is read
+// only at a plug-in's first frame, so item cases each get their own.
+uint64_t BlockSize(Kind kind) {
+    return kind == Kind::kItems ? 1 : 32;
+}
+constexpr int kMinimiseTries = 300;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// A copy of the sample game folder that cases write their files over; each case's files are put
+// back as the sample has them afterwards.
+class GameFolder {
+  public:
+    explicit GameFolder(const fs::path& sample) : sample_(sample) {
+        char pattern[] = "/tmp/pqfuzz.XXXXXX";
+        path_ = mkdtemp(pattern);
+        fs::copy(sample_, path_, fs::copy_options::recursive);
+    }
+    ~GameFolder() { fs::remove_all(path_); }
+    const fs::path& Path() const { return path_; }
+
+    void Apply(const std::vector<GameFile>& files) {
+        for (const GameFile& file : files) {
+            if (file.missing)
+                fs::remove(path_ / file.path);
+            else
+                WriteFile(path_ / file.path, file.content);
+        }
+    }
+    void Restore(const std::vector<GameFile>& files) {
+        for (const GameFile& file : files) {
+            std::error_code ignored;
+            fs::remove(path_ / file.path, ignored);
+            if (fs::exists(sample_ / file.path))
+                fs::copy_file(sample_ / file.path, path_ / file.path);
+        }
+    }
+
+  private:
+    fs::path sample_, path_;
+};
+
+struct Context {
+    std::string plugin = PQ_PLUGIN_PATH;
+    GameFolder* folder = nullptr;
+    Oracles oracles;
+};
+
+// The case being run, for the crash handler: a crash is a finding too.
+char currentCase[160] = "";
+
+void OnCrash(int signal) {
+    const char prefix[] = "\npqfuzz: crashed in ";
+    ssize_t ignored = write(2, prefix, sizeof prefix - 1);
+    ignored = write(2, currentCase, std::strlen(currentCase));
+    ignored = write(2, "\n", 1);
+    (void)ignored;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+bool Restart(Context& context, std::string* error) {
+    if (!sim::Boot(1, context.folder->Path().string(), error) ||
+        !sim::LoadPlugin(context.plugin, error))
+        return false;
+    return context.oracles.Attach(error);
+}
+
+// Runs the steps on the host as it is; "" when every oracle held after every step.
+std::string RunSteps(Context& context, const std::vector<std::string>& steps) {
+    pqsim::RunOptions quiet;
+    quiet.printShows = false;
+    for (const std::string& line : steps) {
+        pqsim::Step step;
+        std::string error;
+        const pqsim::LineResult parsed = pqsim::ParseLine(line, &step, &error);
+        if (parsed == pqsim::LineResult::kError)
+            return "step '" + line + "' does not parse: " + error;
+        if (parsed == pqsim::LineResult::kNothing)
+            continue;
+        pqsim::RunStep(step, quiet);
+        std::string problem = context.oracles.Check();
+        if (!problem.empty())
+            return problem + " (after '" + line + "')";
+    }
+    return "";
+}
+
+std::string RunFresh(Context& context, const FuzzCase& fuzzCase) {
+    context.folder->Apply(fuzzCase.files);
+    std::string problem;
+    if (!Restart(context, &problem))
+        problem = "cannot start: " + problem;
+    else
+        problem = RunSteps(context, fuzzCase.steps);
+    context.folder->Restore(fuzzCase.files);
+    return problem;
+}
+
+// Drops steps one at a time while the case still finds something.
+FuzzCase Minimise(Context& context, FuzzCase fuzzCase) {
+    int tries = 0;
+    for (size_t i = fuzzCase.steps.size(); i-- > 0 && tries < kMinimiseTries; ++tries) {
+        FuzzCase smaller = fuzzCase;
+        smaller.steps.erase(smaller.steps.begin() + static_cast<long>(i));
+        if (!RunFresh(context, smaller).empty())
+            fuzzCase = smaller;
+    }
+    return fuzzCase;
+}
+
+// NAME.pqs with the steps; its game files in NAME.game/, missing ones named in the script.
+void WriteRegression(const fs::path& folder, const std::string& name, const FuzzCase& fuzzCase,
+                     const std::string& finding) {
+    std::string script = "# " + finding + "\n";
+    for (const GameFile& file : fuzzCase.files) {
+        if (file.missing)
+            script += "# missing: " + file.path + "\n";
+        else
+            WriteFile(folder / (name + ".game") / file.path, file.content);
+    }
+    for (const std::string& step : fuzzCase.steps)
+        script += step + "\n";
+    WriteFile(folder / (name + ".pqs"), script);
+}
+
+struct Options {
+    std::vector<Kind> kinds{std::begin(kKinds), std::end(kKinds)};
+    uint64_t cases = 1000, seed = 1;
+    int64_t only = -1; // --case
+    std::string findings, replay, plugin = PQ_PLUGIN_PATH;
+};
+
+// One kind; returns the number of findings.
+int RunKind(Context& context, Kind kind, const Options& options) {
+    const auto begin = std::chrono::steady_clock::now();
+    const uint64_t first = options.only >= 0 ? static_cast<uint64_t>(options.only) : 0;
+    const uint64_t last = options.only >= 0 ? first + 1 : options.cases;
+    int findings = 0;
+    bool fresh = true;
+    for (uint64_t number = first; number < last; ++number) {
+        std::snprintf(currentCase, sizeof currentCase, "--kind %s --seed %llu --case %llu",
+                      KindName(kind), static_cast<unsigned long long>(options.seed),
+                      static_cast<unsigned long long>(number));
+        const FuzzCase fuzzCase = Generate(kind, options.seed, number);
+        std::string problem;
+        if (fresh || number % BlockSize(kind) == 0) {
+            if (!Restart(context, &problem)) {
+                std::fprintf(stderr, "pqfuzz: cannot start the host: %s\n", problem.c_str());
+                return findings + 1;
+            }
+        }
+        context.folder->Apply(fuzzCase.files);
+        problem = RunSteps(context, fuzzCase.steps);
+        context.folder->Restore(fuzzCase.files);
+        fresh = !problem.empty();
+        if (problem.empty())
+            continue;
+        ++findings;
+        std::fprintf(stderr, "pqfuzz: finding in %s: %s\n", currentCase, problem.c_str());
+        // Found alone from a fresh host, it becomes a minimal script; else the case id says it.
+        if (!RunFresh(context, fuzzCase).empty() && !options.findings.empty()) {
+            const std::string name = std::string(KindName(kind)) + "-" +
+                                     std::to_string(options.seed) + "-" + std::to_string(number);
+            WriteRegression(options.findings, name, Minimise(context, fuzzCase), problem);
+            std::fprintf(stderr, "pqfuzz: written %s/%s.pqs\n", options.findings.c_str(),
+                         name.c_str());
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    std::printf("%-9s %8llu cases  seed %llu  %d findings  %.1f s\n", KindName(kind),
+                static_cast<unsigned long long>(last - first),
+                static_cast<unsigned long long>(options.seed), findings, seconds);
+    return findings;
+}
+
+// Every NAME.pqs of the folder, each from a fresh host over NAME.game/ (when there is one).
+int Replay(Context& context, const fs::path& folder) {
+    std::vector<fs::path> scripts;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".pqs")
+            scripts.push_back(entry.path());
+    std::sort(scripts.begin(), scripts.end());
+    int failures = 0;
+    for (const fs::path& script : scripts) {
+        FuzzCase fuzzCase;
+        std::istringstream lines(ReadFile(script));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("# missing: ", 0) == 0)
+                fuzzCase.files.push_back({line.substr(11), "", true});
+            fuzzCase.steps.push_back(line);
+        }
+        fs::path game = script;
+        game.replace_extension(".game");
+        if (fs::is_directory(game))
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game))
+                if (entry.is_regular_file())
+                    fuzzCase.files.push_back(
+                        {fs::relative(entry.path(), game).string(), ReadFile(entry.path())});
+        std::snprintf(currentCase, sizeof currentCase, "%s", script.c_str());
+        const std::string problem = RunFresh(context, fuzzCase);
+        std::printf("%s %s%s\n", problem.empty() ? "ok  " : "FAIL", script.filename().c_str(),
+                    problem.empty() ? "" : (": " + problem).c_str());
+        failures += !problem.empty();
+    }
+    std::printf("%zu regression cases, %d failed\n", scripts.size(), failures);
+    return failures;
+}
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        const std::string value = argv[++i];
+        Kind kind;
+        if (option == "--kind" && KindByName(value, &kind))
+            options->kinds = {kind};
+        else if (option == "--kind" && value == "all")
+            options->kinds.assign(std::begin(kKinds), std::end(kKinds));
+        else if (option == "--cases")
+            options->cases = std::strtoull(value.c_str(), nullptr, 10);
+        else if (option == "--seed")
+            options->seed = std::strtoull(value.c_str(), nullptr, 10);
+        else if (option == "--case")
+            options->only = std::strtoll(value.c_str(), nullptr, 10);
+        else if (option == "--findings")
+            options->findings = value;
+        else if (option == "--replay")
+            options->replay = value;
+        else if (option == "--plugin")
+            options->plugin = value;
+        else
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+} // namespace pqfuzz
+
+int main(int argc, char** argv) {
+    using namespace pqfuzz;
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) {
+        std::fprintf(stderr, "usage: pqfuzz [--kind keys|commands|items|locations|missions|all] "
+                             "[--cases N] [--seed S] [--case N] [--findings DIR] | "
+                             "--replay DIR; [--plugin FILE]\n");
+        return 2;
+    }
+    // A sanitizer's own handlers report first and then abort, which names the case as well.
+    for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE}) {
+        struct sigaction now {};
+        if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_DFL)
+            std::signal(signal, OnCrash);
+    }
+    GameFolder folder(fs::path(PQ_SOURCE_DIR) / "sim" / "gamedir");
+    Context context;
+    context.folder = &folder;
+    context.plugin = options.plugin;
+    if (!options.replay.empty())
+        return Replay(context, options.replay) == 0 ? 0 : 1;
+    int findings = 0;
+    for (Kind kind : options.kinds)
+        findings += RunKind(context, kind, options);
+    return findings == 0 ? 0 : 1;
+}
