@@ -153,11 +153,12 @@ TEST(HostMap, PlacesEachEntryWhereItsBuildHasIt) {
          0x6339D0,
          4,
          {0x6339D0, 0x6339D0, 0x6339D0, 0x6339D0, 0x6339D0, 0x6339D0, 0x6339D0}},
+        // After the records booted before it, each followed by its guard bytes.
         {"player character",
          Entry::kRecord,
-         0x880150,
+         0x880180,
          0x600,
-         {0x880150, 0x880150, 0x880150, 0x880150, 0x880150, 0x880150, 0x880150}},
+         {0x880180, 0x880180, 0x880180, 0x880180, 0x880180, 0x880180, 0x880180}},
     };
     for (int build = 0; build <= 6; ++build) {
         BootOrFail(build);
