@@ -340,5 +340,14 @@ NewVehicleBytes GetNewVehicleBytes();
 void SetHandlingMass(int32_t model, float mass);
 std::vector<Vehicle> Created();   // vehicles handed to AddToWorld, in order
 int VehicleKindOf(int32_t model); // the stand-in's own rule: 1, 2, 3, or 0 for none
+// While set, the routine answers null: "GetInputPad", "GetWeaponInfo" or "StartScript" (false for
+// any other name). Boot clears them all.
+bool ReturnNullFrom(const std::string& routine, bool null);
+
+// ---- Guards ------------------------------------------------------------------------------------
+
+// Host addresses of guard bytes, between and after the host's records, that something wrote since
+// Boot: a write past a record. Empty while none was touched.
+std::vector<uint32_t> BrokenGuards();
 
 } // namespace sim
