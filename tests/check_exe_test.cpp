@@ -56,9 +56,9 @@ TEST(CheckExe, EveryProgramGetsItsVerdictAndStatus) {
 // The findings behind the verdicts: the word read, the build and each site at the build's address.
 TEST(CheckExe, FindsTheProbeWordAndEachBuildsSites) {
     for (int build = 1; build <= sim::kLastBuild; ++build) {
-        testexe::Spec spec;
-        spec.build = build;
-        ProgramFile file({"", testexe::Make(spec), 0, ""});
+        testexe::Recipe recipe;
+        recipe.build = build;
+        ProgramFile file({"", testexe::Make(recipe), 0, ""});
         pqsim::ExeCheck check = pqsim::CheckExe(file.Path());
         EXPECT_TRUE(check.x86);
         EXPECT_EQ(check.imageBase, 0x400000u);

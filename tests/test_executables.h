@@ -19,7 +19,7 @@ constexpr uint32_t kPage = 0x1000, kHeadersSize = 0x400;
 constexpr uint32_t kPeAt = 0x40;  // where the "PE\0\0" signature starts
 constexpr uint8_t kFiller = 0xCC; // what lies around the probe and the sites: no CALL
 
-struct Spec {
+struct Recipe {
     int build = 1;                  // whose probe word and call sites the program holds
     uint32_t probeWord = 0;         // 0: the build's own
     uint32_t imageBase = 0x400000;  // the game's; the sections stay where build 1 has them
@@ -44,10 +44,10 @@ inline std::vector<uint32_t> Points(int build) {
 }
 
 // A Windows program whose sections are the pages around those addresses, filled with kFiller.
-inline std::vector<uint8_t> Make(const Spec& spec) {
+inline std::vector<uint8_t> Make(const Recipe& recipe) {
     const uint32_t gameBase = 0x400000;
     std::vector<uint32_t> pages;
-    for (uint32_t address : Points(spec.build))
+    for (uint32_t address : Points(recipe.build))
         pages.push_back((address - gameBase) & ~(kPage - 1));
     std::sort(pages.begin(), pages.end());
     pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
@@ -58,16 +58,16 @@ inline std::vector<uint8_t> Make(const Spec& spec) {
     Put<uint32_t>(&file, 0x3C, kPeAt);
     Put<uint32_t>(&file, kPeAt, 0x00004550); // "PE\0\0"
     const size_t header = kPeAt + 4, optional = header + 20;
-    const uint16_t optionalSize = spec.x64 ? 240 : 224;
-    Put<uint16_t>(&file, header, spec.x64 ? 0x8664 : 0x14C);
+    const uint16_t optionalSize = recipe.x64 ? 240 : 224;
+    Put<uint16_t>(&file, header, recipe.x64 ? 0x8664 : 0x14C);
     Put<uint16_t>(&file, header + 2, static_cast<uint16_t>(pages.size()));
     Put<uint16_t>(&file, header + 16, optionalSize);
     Put<uint16_t>(&file, header + 18, 0x0102); // an executable for 32-bit machines
-    Put<uint16_t>(&file, optional, spec.x64 ? 0x20B : 0x10B);
-    if (spec.x64)
+    Put<uint16_t>(&file, optional, recipe.x64 ? 0x20B : 0x10B);
+    if (recipe.x64)
         Put<uint64_t>(&file, optional + 24, 0x140000000ull);
     else
-        Put<uint32_t>(&file, optional + 28, spec.imageBase);
+        Put<uint32_t>(&file, optional + 28, recipe.imageBase);
     Put<uint32_t>(&file, optional + 32, kPage); // section alignment
     Put<uint32_t>(&file, optional + 36, 0x200); // file alignment
     Put<uint32_t>(&file, optional + 56, pages.back() + kPage);
@@ -78,7 +78,7 @@ inline std::vector<uint8_t> Make(const Spec& spec) {
     for (size_t i = 0; i < pages.size(); ++i) {
         size_t at = table + i * 40;
         std::memcpy(&file[at], pages[i] == probePage ? ".data\0\0" : ".text\0\0", 8);
-        bool withBytes = !(spec.probeWithoutBytes && pages[i] == probePage);
+        bool withBytes = !(recipe.probeWithoutBytes && pages[i] == probePage);
         Put<uint32_t>(&file, at + 8, kPage);
         Put<uint32_t>(&file, at + 12, pages[i]);
         Put<uint32_t>(&file, at + 16, withBytes ? kPage : 0);
@@ -95,23 +95,23 @@ inline std::vector<uint8_t> Make(const Spec& spec) {
         for (uint32_t p : pages) {
             if (p == page)
                 break;
-            if (!(spec.probeWithoutBytes && p == probePage))
+            if (!(recipe.probeWithoutBytes && p == probePage))
                 ++before;
         }
         return kHeadersSize + before * kPage + (rva - page);
     };
-    std::vector<uint32_t> points = Points(spec.build);
-    if (!spec.probeWithoutBytes)
+    std::vector<uint32_t> points = Points(recipe.build);
+    if (!recipe.probeWithoutBytes)
         Put<uint32_t>(&file, offsetOf(points[0]),
-                      spec.probeWord ? spec.probeWord : sim::kProbeWords[spec.build]);
+                      recipe.probeWord ? recipe.probeWord : sim::kProbeWords[recipe.build]);
     for (int site = 0; site < 3; ++site) {
-        if (site == spec.siteWithoutCall)
+        if (site == recipe.siteWithoutCall)
             continue;
         uint32_t address = points[1 + site];
         auto call = sim::EncodeBranch(sim::Branch::kCall, address, address + 0x1000); // a routine
         std::memcpy(&file[offsetOf(address)], call.data(), call.size());
     }
-    if (spec.cut)
+    if (recipe.cut)
         file.resize(file.size() / 2);
     return file;
 }
@@ -133,19 +133,19 @@ struct Case {
 inline std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (int build = 1; build <= sim::kLastBuild; ++build) {
-        Spec spec;
-        spec.build = build;
-        cases.push_back({"build" + std::to_string(build), Make(spec), 0,
+        Recipe recipe;
+        recipe.build = build;
+        cases.push_back({"build" + std::to_string(build), Make(recipe), 0,
                          "verdict: the console will attach (build " + std::to_string(build) + ")"});
     }
-    Spec unknown;
+    Recipe unknown;
     unknown.probeWord = sim::kUnknownProbe;
     cases.push_back({"unknown-probe", Make(unknown), 1,
                      "verdict: the probe word " + Hex(sim::kUnknownProbe) +
                          " is no build's: the plug-in will use build 1's addresses unchanged and "
                          "take the call sites that hold a CALL there (3 of 3), which is only "
                          "right if the program is laid out like build 1"});
-    Spec noCall;
+    Recipe noCall;
     noCall.build = 3;
     noCall.siteWithoutCall = sim::kKeySite;
     cases.push_back({"site-without-call", Make(noCall), 1,
@@ -153,24 +153,24 @@ inline std::vector<Case> Cases() {
                          Hex(sim::Translate(3, sim::kSiteReference[sim::kKeySite])) +
                          " holds no CALL instruction, so the console will not take it (the "
                          "executable may be modified or packed)"});
-    Spec based;
+    Recipe based;
     based.imageBase = 0x10000000;
     cases.push_back({"other-image-base", Make(based), 1,
                      "verdict: the console will not attach: this program's image does not reach "
                      "the build probe at 0x6339D0, so it is not laid out like any build of the "
                      "game"});
-    Spec wide;
+    Recipe wide;
     wide.x64 = true;
     cases.push_back({"64-bit", Make(wide), 1,
                      "verdict: the console will not attach: it is a 32-bit x86 plug-in and loads "
                      "only into the 32-bit game"});
-    Spec cut;
+    Recipe cut;
     cut.cut = true;
     cases.push_back({"truncated", Make(cut), 2, "the file is cut short"});
     std::string text = "This is a text file, not a program.\r\n";
     cases.push_back({"not-a-program", std::vector<uint8_t>(text.begin(), text.end()), 2,
                      "not a Windows program (it does not start like one)"});
-    Spec empty;
+    Recipe empty;
     empty.probeWithoutBytes = true;
     cases.push_back({"probe-without-bytes", Make(empty), 1,
                      "verdict: cannot tell from the file: the build probe has no bytes in it, so "
