@@ -30,7 +30,7 @@ relative() { realpath --relative-to="$root" "$1"; }
   flock 9
   cd "$root" || exit 1
   wineserver -p
-  trap 'wineserver -k 2>/dev/null' EXIT
+  trap pq_wine_stop EXIT
   # Standard input from /dev/null and output to files: Wine's service processes keep what they
   # inherit open until the wineserver ends.
   wine "$(relative "$windows_pqsim")" --plugin "$(relative "$dll")" --batch "$(relative "$batch")" \

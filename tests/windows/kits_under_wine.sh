@@ -70,8 +70,11 @@ windows() { echo "Z:${1//\//\\}"; } # Wine's drive Z: is the Unix root
 } | sed 's/$/\r/' >"$work/kits.bat"
 
 wait_for_pane() { # text, tries of half a second: a bound so that a broken build ends
+  local pane
   for _ in $(seq "$2"); do
-    t capture-pane -p | grep -qF -- "$1" && return 0
+    pane=$(t capture-pane -p)
+    grep -qF -- "$1" <<<"$pane" && return 0
+    grep -qF "wineserver crashed" <<<"$pane" && break
     sleep 0.5
   done
   fail "the pane never showed '$1'"
@@ -90,7 +93,7 @@ export TERM=xterm
 (
   flock 9
   wineserver -p
-  trap 'wineserver -k 2>/dev/null' EXIT
+  trap pq_wine_stop EXIT
   t new-session -d -x 100 -y 30 "cd '$work' && wine cmd /c kits.bat; echo >'$work/done'"
   # The commands before the live session take a few Wine process starts.
   if wait_for_pane "pqsim live | build 1 | host screen 640x" 600; then
