@@ -76,6 +76,12 @@ void* PluginSymbol(const char* name); // dlsym in the loaded plug-in, or null
 // Windows, where the DLL exports nothing).
 std::string SymbolAt(uint32_t address);
 bool InPlugin(uint32_t address); // whether the address lies in the loaded plug-in's image
+// The loaded plug-in's writable data, [begin, end) each (none without a plug-in): where a checker
+// looks for a table by its content when the plug-in exports no name for it (the Windows DLL).
+struct AddressRange {
+    uint32_t begin, end;
+};
+std::vector<AddressRange> PluginDataRanges();
 
 // ---- Driving the host ---------------------------------------------------------------------------
 

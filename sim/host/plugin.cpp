@@ -48,4 +48,12 @@ bool InPlugin(uint32_t address) {
     return handle && platform::InLibrary(handle, address);
 }
 
+std::vector<AddressRange> PluginDataRanges() {
+    std::vector<AddressRange> ranges;
+    if (handle)
+        for (auto [begin, end] : platform::WritableRanges(handle))
+            ranges.push_back({begin, end});
+    return ranges;
+}
+
 } // namespace sim

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sim::platform {
 
@@ -24,6 +26,9 @@ void CloseLibrary(void* library);
 void* LibrarySymbol(void* library, const char* name);
 std::string SymbolAt(void* library, uint32_t address); // "" where the library names nothing
 bool InLibrary(void* library, uint32_t address);
+// The library's writable sections (data and zero-filled), as [begin, end) pairs: on Linux its
+// writable load segments, on Windows the sections the loaded module's header marks writable.
+std::vector<std::pair<uint32_t, uint32_t>> WritableRanges(void* library);
 
 // Makes a new folder from a path ending in XXXXXX, which it fills in (mkdtemp's contract).
 bool MakeTemporaryFolder(std::string* pattern);

@@ -116,6 +116,32 @@ bool InLibrary(void* library, uint32_t address) {
     return std::string(map->l_name) == info.dli_fname;
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> WritableRanges(void* library) {
+    struct Search {
+        link_map* map = nullptr;
+        std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    } search;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &search.map) != 0 || !search.map)
+        return {};
+    // The library is the loaded object at its link map's load address.
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* found = static_cast<Search*>(data);
+            if (info->dlpi_addr != found->map->l_addr)
+                return 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type == PT_LOAD && (segment.p_flags & PF_W) != 0) {
+                    uint32_t begin = info->dlpi_addr + segment.p_vaddr;
+                    found->ranges.emplace_back(begin, begin + segment.p_memsz);
+                }
+            }
+            return 1;
+        },
+        &search);
+    return search.ranges;
+}
+
 bool MakeTemporaryFolder(std::string* pattern) {
     return mkdtemp(pattern->data()) != nullptr;
 }

@@ -119,6 +119,25 @@ bool InLibrary(void* library, uint32_t address) {
            owner == static_cast<HMODULE>(library);
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> WritableRanges(void* library) {
+    // A module handle is the address its image is loaded at, headers first.
+    const auto* base = static_cast<const BYTE*>(library);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        if ((section->Characteristics & IMAGE_SCN_MEM_WRITE) == 0)
+            continue;
+        auto begin =
+            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base + section->VirtualAddress));
+        uint32_t size =
+            section->Misc.VirtualSize ? section->Misc.VirtualSize : section->SizeOfRawData;
+        ranges.emplace_back(begin, begin + size);
+    }
+    return ranges;
+}
+
 bool MakeTemporaryFolder(std::string* pattern) {
     return _mktemp_s(pattern->data(), pattern->size() + 1) == 0 &&
            CreateDirectoryA(pattern->c_str(), nullptr);
