@@ -33,9 +33,18 @@ class TempFile {
     std::string path_;
 };
 
-pqsim::ItemCheck Check(const std::string& content) {
+using pqsim::TableSource;
+// Each expectation holds both where the tables are read at their exported names and where they
+// are found in the plug-in's memory, as the Windows DLL's must be.
+const TableSource kSources[] = {TableSource::kExportsFirst, TableSource::kSearchedOnly};
+
+std::string NameOf(TableSource source) {
+    return source == TableSource::kExportsFirst ? "tables by name" : "tables searched";
+}
+
+pqsim::ItemCheck Check(const std::string& content, TableSource source) {
     TempFile file(content);
-    return pqsim::CheckItems(file.Path(), kGameDir, PQ_PLUGIN_PATH, 1);
+    return pqsim::CheckItems(file.Path(), kGameDir, PQ_PLUGIN_PATH, 1, source);
 }
 
 std::vector<ItemWarning> WarningsOf(const pqsim::ItemCheck& check) {
@@ -68,9 +77,12 @@ std::string Pqsim(const std::string& arguments) {
 
 // The sample item file: every row, and the names the commands really take.
 TEST(CheckItems, SampleFileNamesAreTheOnesTheCommandsTake) {
-    pqsim::ItemCheck check =
-        pqsim::CheckItems(kGameDir + "/data/default.ide", kGameDir, PQ_PLUGIN_PATH, 1);
+    const std::string sample = kGameDir + "/data/default.ide";
+    pqsim::ItemCheck check = pqsim::CheckItems(sample, kGameDir, PQ_PLUGIN_PATH, 1);
     ASSERT_EQ(check.error, "");
+    pqsim::ItemCheck searched =
+        pqsim::CheckItems(sample, kGameDir, PQ_PLUGIN_PATH, 1, TableSource::kSearchedOnly);
+    EXPECT_EQ(pqsim::FormatItemCheck(searched, sample), pqsim::FormatItemCheck(check, sample));
     ASSERT_EQ(check.vehicles.size(), 20u);
     ASSERT_EQ(check.weapons.size(), 37u);
     // Models 148 and 149 are of no kind the host builds.
@@ -116,38 +128,62 @@ TEST(CheckItems, EachSurpriseGivesItsWarning) {
          0,
          {ItemWarning::kUnknownSection}},
         {"more weapon lines than rows", manyWeapons + "end\n", 0, 37, {ItemWarning::kPastCapacity}},
+        {"a line repeated, so the table's first row is also its second",
+         "cars\n130, Alpha, alpha, car, ALPH, AKEY\n130, Alpha, alpha, car, ALPH, AKEY\nend\n"
+         "weap\n0, fist\n0, fist\n0, fist\nend\n",
+         2,
+         3,
+         {}},
     };
-    for (const auto& c : cases) {
-        pqsim::ItemCheck check = Check(c.content);
-        EXPECT_EQ(check.error, "") << c.what;
-        EXPECT_EQ(check.vehicles.size(), c.vehicles) << c.what;
-        EXPECT_EQ(check.weapons.size(), c.weapons) << c.what;
-        EXPECT_EQ(WarningsOf(check), c.warnings) << c.what << "\n"
-                                                 << pqsim::FormatItemCheck(check, c.what);
-        EXPECT_EQ(pqsim::ItemCheckStatus(check), c.warnings.empty() ? 0 : 1) << c.what;
+    for (TableSource source : kSources) {
+        for (const auto& c : cases) {
+            std::string what = std::string(c.what) + ", " + NameOf(source);
+            pqsim::ItemCheck check = Check(c.content, source);
+            EXPECT_EQ(check.error, "") << what;
+            EXPECT_EQ(check.vehicles.size(), c.vehicles) << what;
+            EXPECT_EQ(check.weapons.size(), c.weapons) << what;
+            EXPECT_EQ(WarningsOf(check), c.warnings) << what << "\n"
+                                                     << pqsim::FormatItemCheck(check, what);
+            EXPECT_EQ(pqsim::ItemCheckStatus(check), c.warnings.empty() ? 0 : 1) << what;
+        }
     }
 }
 
 // A name an earlier row has is said to be taken by it, and CREATE goes there.
 TEST(CheckItems, ReportTellsWhatEachLineBecame) {
-    pqsim::ItemCheck check = Check("objs\n600, lamp, street\nend\n"
-                                   "cars\n"
-                                   "130, Alpha, alpha, car, ALPH, AKEY\n"
-                                   "131, Beta, Alpha, car, BETA, BKEY\n"
-                                   "end\n"
-                                   "weap\n0, fist, unarmed\n1, knuckles, melee\nend\n");
-    EXPECT_EQ(pqsim::FormatItemCheck(check, "my.ide"),
-              "my.ide, as the plug-in's catalogue builder reads it:\n"
-              "line 4: section \"cars\" opens (read as cars)\n"
-              "line 5: vehicle row 1, model 130, kind 1: CREATE takes 130, ALPHA, ALPH, AKEY\n"
-              "line 6: vehicle row 2, model 131, kind 1: CREATE takes 131, BETA, BKEY\n"
-              "line 6: also names taken by an earlier row: ALPHA (row 1)\n"
-              "line 7: section cars closes\n"
-              "line 8: section \"weap\" opens (read as weap)\n"
-              "line 9: weapon row 1, type 0: unarmed, WEAPON refuses 0, FIST, UNARMED\n"
-              "line 10: weapon row 2, type 1: WEAPON takes 1, KNUCKLES, MELEE\n"
-              "line 11: section weap closes\n"
-              "2 of 110 vehicle rows, 2 of 37 weapon rows, no warnings\n");
+    for (TableSource source : kSources) {
+        pqsim::ItemCheck check = Check("objs\n600, lamp, street\nend\n"
+                                       "cars\n"
+                                       "130, Alpha, alpha, car, ALPH, AKEY\n"
+                                       "131, Beta, Alpha, car, BETA, BKEY\n"
+                                       "end\n"
+                                       "weap\n0, fist, unarmed\n1, knuckles, melee\nend\n",
+                                       source);
+        EXPECT_EQ(pqsim::FormatItemCheck(check, "my.ide"),
+                  "my.ide, as the plug-in's catalogue builder reads it:\n"
+                  "line 4: section \"cars\" opens (read as cars)\n"
+                  "line 5: vehicle row 1, model 130, kind 1: CREATE takes 130, ALPHA, ALPH, AKEY\n"
+                  "line 6: vehicle row 2, model 131, kind 1: CREATE takes 131, BETA, BKEY\n"
+                  "line 6: also names taken by an earlier row: ALPHA (row 1)\n"
+                  "line 7: section cars closes\n"
+                  "line 8: section \"weap\" opens (read as weap)\n"
+                  "line 9: weapon row 1, type 0: unarmed, WEAPON refuses 0, FIST, UNARMED\n"
+                  "line 10: weapon row 2, type 1: WEAPON takes 1, KNUCKLES, MELEE\n"
+                  "line 11: section weap closes\n"
+                  "2 of 110 vehicle rows, 2 of 37 weapon rows, no warnings\n")
+            << NameOf(source);
+    }
+}
+
+// A table whose rows could as well be another place in the plug-in's memory is not guessed at:
+// a weapon row of one word is also the first three fields of a vehicle row of that word.
+TEST(CheckItems, SearchRefusesWhereTheTableIsNotOnePlace) {
+    const std::string content = "cars\nx\nend\nweap\nx\nend\n";
+    pqsim::ItemCheck check = Check(content, TableSource::kSearchedOnly);
+    EXPECT_EQ(check.error.rfind("cannot find the plug-in's catalogue in its memory", 0), 0u)
+        << check.error;
+    EXPECT_EQ(pqsim::ItemCheckStatus(check), 2);
+    EXPECT_EQ(Check(content, TableSource::kExportsFirst).error, "");
 }
 
 TEST(CheckItems, PqsimExitStatusAndJson) {

@@ -22,11 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The plug-in's catalogue tables, as it exports them.
-constexpr int kVehicleRows = 110, kVehicleFields = 8, kWeaponRows = 37, kWeaponFields = 3;
+// The plug-in's catalogue tables: rows of fields of 32 bytes, the first fields holding the words
+// of a line of the file (cut to 31 characters and upper-cased). A vehicle row's sixth word is the
+// key of its display name, kept in field 5 as the text table has it.
+struct TableShape {
+    const char* symbol;   // the table's exported name (not in the Windows DLL)
+    const char* filledBy; // what PiecesOf calls a line that fills a row of it
+    int rows, fields, words;
+};
+const TableShape kVehicleTable = {"VehicleCatalogue", "vehicle", 110, 8, 5};
+const TableShape kWeaponTable = {"WeaponCatalogue", "weapon", 37, 3, 3};
 constexpr size_t kFieldSize = 32;
-using VehicleTable = char[kVehicleRows][kVehicleFields][kFieldSize];
-using WeaponTable = char[kWeaponRows][kWeaponFields][kFieldSize];
 // The plug-in's command rules: CREATE gives row r the model 130 + r and compares fields 0, 1, 2,
 // 4 and the display name (5); WEAPON compares all three. The first row with the name wins.
 constexpr int32_t kFirstVehicleModel = 130;
@@ -44,61 +50,7 @@ struct Piece {
     std::string filled; // "vehicle" or "weapon"
 };
 
-// ---- Running the builder -----------------------------------------------------------------------
-
-std::string Field(const char* bytes) {
-    return std::string(bytes, strnlen(bytes, kFieldSize));
-}
-
-template <int Rows, int Fields>
-std::vector<std::vector<std::string>> RowsOf(const char (*table)[Fields][kFieldSize]) {
-    std::vector<std::vector<std::string>> rows(Rows);
-    for (int row = 0; row < Rows; ++row)
-        for (int field = 0; field < Fields; ++field)
-            rows[row].push_back(Field(table[row][field]));
-    return rows;
-}
-
-bool RunBuilder(const std::string& dir, const std::string& plugin, int build, Tables* tables,
-                std::vector<sim::HostCall>* log, std::string* error) {
-    std::string reason;
-    if (!sim::Boot(build, dir, &reason) || !sim::LoadPlugin(plugin, &reason)) {
-        *error = "cannot start the host with the plug-in '" + plugin + "': " + reason;
-        return false;
-    }
-    auto* vehicles = static_cast<VehicleTable*>(sim::PluginSymbol("VehicleCatalogue"));
-    auto* weapons = static_cast<WeaponTable*>(sim::PluginSymbol("WeaponCatalogue"));
-    if (vehicles == nullptr || weapons == nullptr) {
-        sim::UnloadPlugin();
-        *error = "the plug-in has no VehicleCatalogue or WeaponCatalogue";
-        return false;
-    }
-    sim::ClearCallLog();
-    sim::PassFrame();
-    *log = sim::Calls();
-    tables->vehicles = RowsOf<kVehicleRows, kVehicleFields>(*vehicles);
-    tables->weapons = RowsOf<kWeaponRows, kWeaponFields>(*weapons);
-    sim::UnloadPlugin();
-    return true;
-}
-
-// A game folder of its own: the file as data/default.ide, and the text table of the game folder.
-bool RunOnFile(const std::string& file, const std::string& gameDir, const std::string& plugin,
-               int build, Tables* tables, std::vector<sim::HostCall>* log, std::string* error) {
-    std::string folder = (fs::temp_directory_path() / "pqitems.XXXXXX").string();
-    if (!sim::platform::MakeTemporaryFolder(&folder)) {
-        *error = "cannot make a temporary game folder";
-        return false;
-    }
-    std::error_code failure;
-    fs::create_directories(fs::path(folder) / "data", failure);
-    fs::copy_file(file, fs::path(folder) / "data" / "default.ide", failure);
-    if (fs::exists(fs::path(gameDir) / "text", failure))
-        fs::copy(fs::path(gameDir) / "text", fs::path(folder) / "text", failure);
-    bool ran = RunBuilder(folder, plugin, build, tables, log, error);
-    fs::remove_all(folder, failure);
-    return ran;
-}
+// ---- Reading the call log ----------------------------------------------------------------------
 
 const std::string& TextOf(const sim::HostValue& value) {
     static const std::string none;
@@ -131,17 +83,6 @@ std::vector<Piece> PiecesOf(const std::vector<sim::HostCall>& log) {
     return pieces;
 }
 
-// ---- Explaining each line ----------------------------------------------------------------------
-
-void Say(ItemCheck* check, int line, const std::string& text) {
-    check->notes.push_back({line, false, ItemWarning::kPastCapacity, text});
-}
-
-void Warn(ItemCheck* check, int line, ItemWarning kind, const std::string& text) {
-    check->notes.push_back({line, true, kind, text});
-    ++check->warnings;
-}
-
 // The words of a line as the builder splits it: commas and control bytes are blanks too.
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
@@ -156,6 +97,139 @@ std::vector<std::string> Words(const std::string& text) {
         }
     }
     return words;
+}
+
+// ---- Reading the tables ------------------------------------------------------------------------
+
+std::string Field(const char* bytes) {
+    return std::string(bytes, strnlen(bytes, kFieldSize));
+}
+
+std::vector<std::vector<std::string>> RowsOf(const char* table, const TableShape& shape) {
+    std::vector<std::vector<std::string>> rows(shape.rows);
+    for (int row = 0; row < shape.rows; ++row)
+        for (int field = 0; field < shape.fields; ++field)
+            rows[row].push_back(Field(table + (row * shape.fields + field) * kFieldSize));
+    return rows;
+}
+
+// The word fields of each row the file fills, as the builder fills them: upper case, cut.
+std::vector<std::vector<std::string>> FilledRows(const std::vector<Piece>& pieces,
+                                                 const TableShape& shape) {
+    std::vector<std::vector<std::string>> rows;
+    for (const Piece& piece : pieces) {
+        if (piece.filled != shape.filledBy)
+            continue;
+        std::vector<std::string> words = Words(piece.text);
+        words.resize(shape.words);
+        for (std::string& word : words) {
+            word.resize(std::min(word.size(), kLongestWord));
+            for (char& c : word)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        rows.push_back(words);
+    }
+    return rows;
+}
+
+// Whether a table at `table` holds these words, each with its terminator, in the row's fields.
+bool RowAt(const char* table, const TableShape& shape, size_t row,
+           const std::vector<std::string>& words) {
+    for (int field = 0; field < shape.words; ++field) {
+        const char* at = table + (row * shape.fields + field) * kFieldSize;
+        if (std::memcmp(at, words[field].c_str(), words[field].size() + 1) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Where the plug-in exports no name for a table (the Windows DLL): the one place in its writable
+// data, with the whole table inside one section, whose first and last filled rows hold what the
+// file gives them. The last row tells the table from itself shifted where the file repeats its
+// first line. Null with a reason when there is no such place or more than one: no guessing.
+const char* SearchTable(const std::vector<std::vector<std::string>>& filled,
+                        const TableShape& shape, std::string* error) {
+    const uint32_t size = shape.rows * shape.fields * kFieldSize;
+    std::vector<const char*> found;
+    for (sim::AddressRange range : sim::PluginDataRanges()) {
+        for (uint32_t at = range.begin; range.end >= size && at <= range.end - size; ++at) {
+            const auto* table = reinterpret_cast<const char*>(static_cast<uintptr_t>(at));
+            if (RowAt(table, shape, 0, filled.front()) &&
+                RowAt(table, shape, filled.size() - 1, filled.back()))
+                found.push_back(table);
+        }
+    }
+    if (found.size() == 1)
+        return found.front();
+    *error = "cannot find the plug-in's catalogue in its memory: the rows this file gives its " +
+             std::string(shape.filledBy) + " table are " +
+             (found.empty() ? "nowhere" : "in " + std::to_string(found.size()) + " places");
+    return nullptr;
+}
+
+// A table's rows: at its exported name, else found by its content; a table the file fills no row
+// of is empty, as the plug-in leaves it. False with a reason.
+bool ReadTable(const std::vector<Piece>& pieces, const TableShape& shape, TableSource source,
+               std::vector<std::vector<std::string>>* rows, std::string* error) {
+    const void* table =
+        source == TableSource::kExportsFirst ? sim::PluginSymbol(shape.symbol) : nullptr;
+    std::vector<std::vector<std::string>> filled = FilledRows(pieces, shape);
+    if (table == nullptr && filled.empty()) {
+        rows->assign(shape.rows, std::vector<std::string>(shape.fields));
+        return true;
+    }
+    if (table == nullptr && (table = SearchTable(filled, shape, error)) == nullptr)
+        return false;
+    *rows = RowsOf(static_cast<const char*>(table), shape);
+    return true;
+}
+
+// ---- Running the builder -----------------------------------------------------------------------
+
+bool RunBuilder(const std::string& dir, const std::string& plugin, int build, TableSource source,
+                Tables* tables, std::vector<Piece>* pieces, std::string* error) {
+    std::string reason;
+    if (!sim::Boot(build, dir, &reason) || !sim::LoadPlugin(plugin, &reason)) {
+        *error = "cannot start the host with the plug-in '" + plugin + "': " + reason;
+        return false;
+    }
+    sim::ClearCallLog();
+    sim::PassFrame();
+    *pieces = PiecesOf(sim::Calls());
+    bool read = ReadTable(*pieces, kVehicleTable, source, &tables->vehicles, error) &&
+                ReadTable(*pieces, kWeaponTable, source, &tables->weapons, error);
+    sim::UnloadPlugin();
+    return read;
+}
+
+// A game folder of its own: the file as data/default.ide, and the text table of the game folder.
+bool RunOnFile(const std::string& file, const std::string& gameDir, const std::string& plugin,
+               int build, TableSource source, Tables* tables, std::vector<Piece>* pieces,
+               std::string* error) {
+    std::string folder = (fs::temp_directory_path() / "pqitems.XXXXXX").string();
+    if (!sim::platform::MakeTemporaryFolder(&folder)) {
+        *error = "cannot make a temporary game folder";
+        return false;
+    }
+    std::error_code failure;
+    fs::create_directories(fs::path(folder) / "data", failure);
+    fs::copy_file(file, fs::path(folder) / "data" / "default.ide", failure);
+    if (fs::exists(fs::path(gameDir) / "text", failure))
+        fs::copy(fs::path(gameDir) / "text", fs::path(folder) / "text", failure);
+    bool ran = RunBuilder(folder, plugin, build, source, tables, pieces, error);
+    fs::remove_all(folder, failure);
+    return ran;
+}
+
+// ---- Explaining each line ----------------------------------------------------------------------
+
+void Say(ItemCheck* check, int line, const std::string& text) {
+    check->notes.push_back({line, false, ItemWarning::kPastCapacity, text});
+}
+
+void Warn(ItemCheck* check, int line, ItemWarning kind, const std::string& text) {
+    check->notes.push_back({line, true, kind, text});
+    ++check->warnings;
 }
 
 std::string Lower(std::string text) {
@@ -334,17 +408,17 @@ void WriteRows(JsonWriter* out, const char* key, const char* number,
 } // namespace
 
 ItemCheck CheckItems(const std::string& file, const std::string& gameDir, const std::string& plugin,
-                     int build) {
+                     int build, TableSource source) {
     ItemCheck check;
     std::string text;
     Tables tables;
-    std::vector<sim::HostCall> log;
+    std::vector<Piece> pieces;
     if (!ReadWholeFile(file, &text, &check.error) ||
-        !RunOnFile(file, gameDir, plugin, build, &tables, &log, &check.error))
+        !RunOnFile(file, gameDir, plugin, build, source, &tables, &pieces, &check.error))
         return check;
     BuilderState state;
     int line = 1;
-    for (const Piece& piece : PiecesOf(log)) {
+    for (const Piece& piece : pieces) {
         ExplainPiece(piece, tables, line, &state, &check);
         line += !piece.text.empty() && piece.text.back() == '\n' ? 1 : 0;
     }

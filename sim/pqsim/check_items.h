@@ -38,11 +38,16 @@ struct ItemCheck {
     int warnings = 0;
 };
 
+// Where the check reads the plug-in's two catalogue tables: at their exported names, or where the
+// plug-in exports none (the Windows DLL) found in its memory by what the file fills them with;
+// kSearchedOnly searches even where the names exist, so that tests run the search on Linux too.
+enum class TableSource { kExportsFirst, kSearchedOnly };
+
 // Boots the host for the build with a temporary game folder holding the file as
 // data/default.ide (and the text table of gameDir, for display names), loads the plug-in, passes
 // one frame and reads the call log and the plug-in's two catalogue tables.
 ItemCheck CheckItems(const std::string& file, const std::string& gameDir, const std::string& plugin,
-                     int build);
+                     int build, TableSource source = TableSource::kExportsFirst);
 
 std::string FormatItemCheck(const ItemCheck& check, const std::string& file);
 std::string ItemCheckJson(const ItemCheck& check, const std::string& file);
