@@ -2,7 +2,8 @@
 # The downloads as a modder and a player get them: unpacks the modder's kit and the player's
 # archive into a temporary folder and, in one Wine invocation inside tmux, runs from there what
 # their read-mes say: the kit's first three commands (the demo with its picture, the live session
-# driven by typed keys, a locations check), pqsim --check-exe, and PQCheck on test programs.
+# driven by typed keys, a locations check), pqsim --check-exe, the item check on the sample's item
+# file, and PQCheck on test programs.
 # Usage: kits_under_wine.sh VERSION MAKE_TEST_EXECUTABLES OUTDIR. Exit 77: skipped, with why.
 set -uo pipefail
 version=$1 make_test_executables=$2 out=$3
@@ -59,6 +60,8 @@ windows() { echo "Z:${1//\//\\}"; } # Wine's drive Z: is the Unix root
   echo ">locations.status echo %errorlevel%"
   echo "pqsim --check-exe $(windows "$player")\\site-without-call.exe >checkexe.out 2>&1"
   echo ">checkexe.status echo %errorlevel%"
+  echo "pqsim --check-items gamedir\\data\\default.ide >items.out 2>&1"
+  echo ">items.status echo %errorlevel%"
   echo "cd /d $(windows "$player")"
   echo "PQCheck $programs>pqcheck.out 2>&1"
   echo ">pqcheck.status echo %errorlevel%"
@@ -122,7 +125,7 @@ cp "$kit"/*.out "$kit"/*.status "$player"/*.out "$player"/*.status "$out/" 2>/de
 status() { tr -d '\r ' <"$1" 2>/dev/null; }
 text() { tr -d '\r' <"$1" 2>/dev/null; }
 demo=$(text "$kit/demo.out") locations=$(text "$kit/locations.out")
-checkexe=$(text "$kit/checkexe.out") pqcheck=$(text "$player/pqcheck.out")
+checkexe=$(text "$kit/checkexe.out") pqcheck=$(text "$player/pqcheck.out") items=$(text "$kit/items.out")
 
 # The kit: the demo and its picture, the locations check, the live session, the console after it.
 [[ $(status "$kit/demo.status") == 0 ]] || fail "the demo exited with $(status "$kit/demo.status")"
@@ -136,6 +139,16 @@ grep -q "records used" <<<"$locations" || fail "the locations check said nothing
 [[ $(status "$kit/live.status") == 0 ]] || fail "the live session exited with $(status "$kit/live.status")"
 [[ $(text "$kit/typed.out") == "console back" ]] ||
   fail "after the live session the console read '$(text "$kit/typed.out")' for 'console back'"
+
+# The item check finds the DLL's catalogue, which it does not export, in its memory: the sample's
+# rows with their names, and its two warnings (two trains of no vehicle kind).
+[[ $(status "$kit/items.status") == 1 ]] ||
+  fail "the item check exited with $(status "$kit/items.status"): $items"
+for expected in "line 13: vehicle row 2, model 131, kind 1: CREATE takes 131, PELLUCID, PELLU" \
+  "line 39: also names taken by an earlier row: MELEE (row 2)" \
+  "20 of 110 vehicle rows, 37 of 37 weapon rows, 2 warnings"; do
+  grep -qxF -- "$expected" <<<"$items" || fail "the item check said no '$expected': $items"
+done
 
 # The checkers: pqsim --check-exe on one program, PQCheck on every one, each with its verdict.
 [[ $(status "$kit/checkexe.status") == 1 ]] ||
