@@ -132,12 +132,22 @@ std::vector<std::vector<std::string>> FilledRows(const std::vector<Piece>& piece
     return rows;
 }
 
+// A search reads all of the plug-in's data, the sanitizer build's red zones between its globals
+// included: to it they are bytes like any, so this read is left uninstrumented (and no memcmp).
+__attribute__((no_sanitize("address"))) bool SameBytes(const char* memory, const char* bytes,
+                                                       size_t size) {
+    for (size_t i = 0; i < size; ++i)
+        if (memory[i] != bytes[i])
+            return false;
+    return true;
+}
+
 // Whether a table at `table` holds these words, each with its terminator, in the row's fields.
 bool RowAt(const char* table, const TableShape& shape, size_t row,
            const std::vector<std::string>& words) {
     for (int field = 0; field < shape.words; ++field) {
         const char* at = table + (row * shape.fields + field) * kFieldSize;
-        if (std::memcmp(at, words[field].c_str(), words[field].size() + 1) != 0)
+        if (!SameBytes(at, words[field].c_str(), words[field].size() + 1))
             return false;
     }
     return true;
