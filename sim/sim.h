@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -190,8 +191,8 @@ struct HostCall {
     std::string Print() const;
 };
 
-std::vector<HostCall> Calls(); // every call since Boot or the last ClearCallLog, in order
-void ClearCallLog();           // empties Calls() and HostEvents()
+std::vector<HostCall> Calls(); // the calls in the window since Boot or ClearCallLog, in order
+void ClearCallLog();           // empties Calls() and HostEvents(), dropping nothing to the overflow
 
 // Printing views of Calls(): each entry's Print(), all or only one routine's.
 std::vector<std::string> CallLog();
@@ -211,9 +212,25 @@ struct HostEvent {
     // "[host] PadWord(0x0, 0x4, \"bit 4 set\", \"key pass\")", "[host] StartTarget()".
     std::string Print() const;
 };
-std::vector<HostEvent> HostEvents(); // since Boot or the last ClearCallLog, in order
+std::vector<HostEvent> HostEvents(); // in the window since Boot or ClearCallLog, in order
 // CallLog() with each HostEvents() entry printed in its place: what --trace shows.
 std::vector<std::string> Trace();
+
+// The log keeps the most recent kCallLogWindow entries, plug-in calls and host events together,
+// so that a run of any length (an open console logs about twenty calls a frame) stays in the same
+// memory. What falls out of the window goes to the overflow, oldest first and in the order Trace()
+// prints it, or is forgotten when no overflow is set.
+constexpr size_t kCallLogWindow = 32768;
+struct LogOverflow {
+    std::function<void(const HostCall&)> call;
+    std::function<void(const HostEvent&)> event;
+    std::function<void()> reset; // the log was emptied (Boot, ClearCallLog): what came before ends
+};
+void SetLogOverflow(LogOverflow overflow); // stays set across Boot and ClearCallLog; {} to stop
+struct LogDropped {
+    uint64_t calls = 0, hostEvents = 0; // fallen out of the window since Boot or ClearCallLog
+};
+LogDropped DroppedFromLog();
 
 // A text written as the log writes texts: quoted, with C escapes for quotes, backslashes and
 // control characters, so that a newline or carriage return stays visible.

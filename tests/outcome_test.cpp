@@ -1,5 +1,8 @@
 // Why a line did nothing, as pqsim tells it from the call log: each line of a table is submitted
 // in a fresh session and its outcome (verdict and reason) is read from pqsim's --json report.
+#include "host_fixture.h"
+#include "outcome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -77,4 +80,34 @@ TEST(Outcomes, TextReportListsEveryLine) {
                         "word\n"),
               std::string::npos)
         << text;
+}
+
+// A long run hands the oldest calls over one at a time while the newest stay in the log: wherever
+// the log is cut, reading the two parts gives the outcomes of reading it whole.
+TEST(Outcomes, ALogReadInTwoPartsTellsTheSame) {
+    ASSERT_TRUE(pqtest::Boot(1));
+    ASSERT_TRUE(pqtest::Load());
+    sim::PassFrame();
+    pqtest::Toggle();
+    for (const char* line : {"TIME GET", "FOO", "TP NOWHERE", "PLAYER HEALTH SET abc"})
+        pqtest::Say(line);
+    sim::PassGameStart(); // the saved places are read: later lines are judged after a game start
+    for (const char* line : {"TP NOWHERE", "WEATHER SET FOGGY", "time get"})
+        pqtest::Say(line);
+    const std::vector<sim::HostCall> calls = sim::Calls();
+    std::vector<std::string> whole;
+    for (const pqsim::LineOutcome& outcome : pqsim::Outcomes(calls, false))
+        whole.push_back(outcome.line + ": " + outcome.Text());
+    ASSERT_EQ(whole.size(), 7u);
+
+    for (size_t cut = 0; cut <= calls.size(); ++cut) {
+        pqsim::OutcomeStream stream;
+        for (size_t i = 0; i < cut; ++i)
+            stream.Add(calls[i]);
+        std::vector<std::string> parts;
+        for (const pqsim::LineOutcome& outcome :
+             stream.Outcomes({calls.begin() + static_cast<long>(cut), calls.end()}))
+            parts.push_back(outcome.line + ": " + outcome.Text());
+        ASSERT_EQ(parts, whole) << "cut after " << cut << " of " << calls.size() << " calls";
+    }
 }

@@ -250,6 +250,38 @@ TEST(PqsimCli, TraceFilterLeavesOutDrawing) {
     EXPECT_EQ(Pqsim(steps + "--trace=all", folder).out, all.out);
 }
 
+// An open console logs about twenty calls a frame; a run past the log's window keeps its newest
+// entries for the report, and --trace still prints every entry and the report every line's outcome.
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(PqsimCli, ARunPastTheLogWindowIsTracedWhole) {
+    Folder folder;
+    const std::string steps = "--game-dir " + kGameDir +
+                              " -e 'say TIME GET' -e 'frame 2500' -e 'say FOO' -e 'frame 2500' ";
+    Result traced = Pqsim(steps + "--trace", folder);
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    EXPECT_EQ(traced.out.rfind("[host] KeyTarget(96)\nOpenFile(\"data/default.ide\", \"rb\")\n", 0),
+              0u)
+        << traced.out.substr(0, 200);
+    // Every frame reached the host's own target once: 1 opening, 8 + 1 typing TIME GET and
+    // submitting it, 3 + 1 for FOO, 5,000 more.
+    EXPECT_EQ(Count(traced.out, "[host] FrameTarget()\n"), 5014u);
+    EXPECT_EQ(Count(traced.out, "ShowTimedText(\"Hour: 12, Minute: 0\""), 1u);
+    EXPECT_NE(traced.out.find("call log: the last 32768 entries kept; "), std::string::npos);
+
+    Result json = Pqsim(steps + "--json", folder);
+    EXPECT_NE(json.out.find("\"outcomes\":[{\"line\":\"TIME GET\",\"verdict\":\"accepted\""),
+              std::string::npos)
+        << json.out.substr(0, 400);
+    EXPECT_NE(json.out.find("{\"line\":\"FOO\",\"verdict\":\"refused\""), std::string::npos);
+    EXPECT_EQ(json.out.find("\"logDropped\":{\"calls\":0,"), std::string::npos);
+}
+
 // --help names every option, step and field, and where the docs are.
 TEST(PqsimCli, HelpListsEverything) {
     Folder folder;

@@ -486,6 +486,66 @@ TEST(CallLog, KeepsRoutineArgumentsAndResultAsData) {
     EXPECT_EQ(sim::CallsNamed("SetTextColour"), (std::vector<std::string>{printed[4], printed[5]}));
 }
 
+// A run of any length keeps the newest entries; the rest go to the overflow in the order a trace
+// prints them: every call once, in sequence, and each host event right after the call it followed.
+TEST(CallLog, KeepsTheNewestWindowAndHandsTheOlderOverInOrder) {
+    const int build = 3;
+    BootOrFail(build);
+    struct Entry {
+        bool event;
+        uint64_t number; // a call's sequence, an event's after
+    };
+    std::vector<Entry> merged;
+    int resets = 0;
+    sim::LogOverflow overflow;
+    overflow.call = [&](const sim::HostCall& call) { merged.push_back({false, call.sequence}); };
+    overflow.event = [&](const sim::HostEvent& event) { merged.push_back({true, event.after}); };
+    overflow.reset = [&] { ++resets; };
+    sim::SetLogOverflow(overflow);
+
+    const size_t calls = sim::kCallLogWindow + 5000;
+    for (size_t i = 0; i < calls; ++i) {
+        HostFunction<Compare>(build, 0x642620)("a", "b");
+        if (i % 7 == 0)
+            sim::PassFrame(); // a host event: the frame site's host target
+    }
+    const sim::LogDropped dropped = sim::DroppedFromLog();
+    const std::vector<sim::HostCall> kept = sim::Calls();
+    const std::vector<sim::HostEvent> keptEvents = sim::HostEvents();
+    EXPECT_EQ(kept.size() + keptEvents.size(), sim::kCallLogWindow);
+    EXPECT_EQ(dropped.calls + kept.size(), calls);
+    EXPECT_EQ(merged.size(), dropped.calls + dropped.hostEvents);
+    EXPECT_GT(dropped.hostEvents, 0u);
+
+    // The window in trace order after what was handed over: one sequence without gaps or repeats.
+    size_t event = 0;
+    for (const sim::HostCall& call : kept) {
+        for (; event < keptEvents.size() && keptEvents[event].after < call.sequence; ++event)
+            merged.push_back({true, keptEvents[event].after});
+        merged.push_back({false, call.sequence});
+    }
+    for (; event < keptEvents.size(); ++event)
+        merged.push_back({true, keptEvents[event].after});
+    uint64_t lastCall = 0;
+    size_t events = 0;
+    for (const Entry& entry : merged) {
+        if (entry.event) {
+            ++events;
+            ASSERT_EQ(entry.number, lastCall) << "a host event away from the call it followed";
+        } else {
+            ASSERT_EQ(entry.number, lastCall + 1) << "a call missing, repeated or out of order";
+            lastCall = entry.number;
+        }
+    }
+    EXPECT_EQ(lastCall, calls);
+    EXPECT_EQ(events, (calls + 6) / 7);
+
+    sim::ClearCallLog();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(sim::DroppedFromLog().calls, 0u);
+    sim::SetLogOverflow({});
+}
+
 // ---- Files -------------------------------------------------------------------------------------
 
 using OpenFile = uint32_t (*)(const char*, const char*);

@@ -4,6 +4,7 @@
 #include "routines.h"
 
 #include <cstdio>
+#include <deque>
 #include <map>
 
 namespace sim {
@@ -16,8 +17,10 @@ constexpr size_t kLongestText = 4096;
 // is how a reader of the log tells what became of each line of a file.
 const char* const kResultShown[] = {"ReadFileLine"};
 
-std::vector<HostCall> entries;
-std::vector<HostEvent> hostEvents;
+std::deque<HostCall> entries;
+std::deque<HostEvent> hostEvents;
+LogOverflow overflow;
+LogDropped dropped;
 std::map<uint32_t, std::string> roles;
 uint64_t sequence = 0;
 int frame = 0;
@@ -39,6 +42,36 @@ bool ResultShown(const std::string& routine) {
         if (routine == name)
             return true;
     return false;
+}
+
+// Hands the oldest entry of the window to the overflow: a host event goes before the plug-in call
+// it was noted ahead of, as Trace() prints them.
+void DropOldest() {
+    if (!hostEvents.empty() &&
+        (entries.empty() || hostEvents.front().after < entries.front().sequence)) {
+        if (overflow.event)
+            overflow.event(hostEvents.front());
+        hostEvents.pop_front();
+        ++dropped.hostEvents;
+    } else {
+        if (overflow.call)
+            overflow.call(entries.front());
+        entries.pop_front();
+        ++dropped.calls;
+    }
+}
+
+void KeepWindow() {
+    while (entries.size() + hostEvents.size() > kCallLogWindow)
+        DropOldest();
+}
+
+void Forget() {
+    entries.clear();
+    hostEvents.clear();
+    dropped = LogDropped();
+    if (overflow.reset)
+        overflow.reset();
 }
 
 } // namespace
@@ -120,8 +153,7 @@ std::string HostEvent::Print() const {
 namespace log {
 
 void Reset() {
-    entries.clear();
-    hostEvents.clear();
+    Forget();
     roles.clear();
     sequence = 0;
     frame = 0;
@@ -221,6 +253,7 @@ void Append(const char* routine, std::vector<HostValue> arguments) {
     entry.routine = routine;
     entry.arguments = std::move(arguments);
     entries.push_back(std::move(entry));
+    KeepWindow();
 }
 
 void HostSide(const char* what, std::vector<HostValue> arguments) {
@@ -230,6 +263,7 @@ void HostSide(const char* what, std::vector<HostValue> arguments) {
     event.what = what;
     event.arguments = std::move(arguments);
     hostEvents.push_back(std::move(event));
+    KeepWindow();
 }
 
 void Result(HostValue value) {
@@ -240,7 +274,15 @@ void Result(HostValue value) {
 } // namespace log
 
 std::vector<HostCall> Calls() {
-    return entries;
+    return {entries.begin(), entries.end()};
+}
+
+void SetLogOverflow(LogOverflow to) {
+    overflow = std::move(to);
+}
+
+LogDropped DroppedFromLog() {
+    return dropped;
 }
 
 std::vector<std::string> CallLog() {
@@ -259,7 +301,7 @@ std::vector<std::string> CallsNamed(const std::string& name) {
 }
 
 std::vector<HostEvent> HostEvents() {
-    return hostEvents;
+    return {hostEvents.begin(), hostEvents.end()};
 }
 
 std::vector<std::string> Trace() {
@@ -276,8 +318,7 @@ std::vector<std::string> Trace() {
 }
 
 void ClearCallLog() {
-    entries.clear();
-    hostEvents.clear();
+    Forget();
 }
 
 } // namespace sim

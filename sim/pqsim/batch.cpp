@@ -4,13 +4,16 @@
 
 #include "game_dir.h"
 #include "json.h"
-#include "read_file.h"
+#include "log_overflow.h"
 #include "report.h"
 #include "sim.h"
 #include "text_escape.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -95,12 +98,46 @@ bool Start(const Scenario& scenario, const std::string& plugin, std::string* err
     return true;
 }
 
+// A folder opens as a file on some systems and reads as empty: it is refused by name.
+bool OpenBatch(const std::string& path, std::ifstream* in, std::string* error) {
+    std::error_code failure;
+    if (std::filesystem::is_directory(path, failure)) {
+        *error = "cannot read '" + path + "': it is a folder";
+        return false;
+    }
+    in->close();
+    in->clear();
+    in->open(path, std::ios::binary);
+    if (!*in) {
+        *error = "cannot read '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-bool ParseBatch(const std::string& text, const std::string& folder, int build,
-                const std::string& gameDir, std::vector<Scenario>* scenarios, std::string* error) {
-    std::istringstream lines(text.substr(WithoutByteOrderMark(text)));
-    std::string raw;
+bool RunScenario(const Scenario& scenario, int number, const std::string& plugin, bool trace,
+                 TraceFilter filter) {
+    std::string error;
+    bool started = Start(scenario, plugin, &error);
+    if (started) {
+        RunOptions options;
+        options.printShows = false;
+        options.plugin = plugin;
+        for (const Step& step : scenario.steps) {
+            RunStep(step, options);
+        }
+        std::printf("%s\n", BatchJsonReport(number, trace, filter).c_str());
+    } else {
+        std::printf("%s\n", ErrorLine(number, error).c_str());
+    }
+    std::fflush(stdout);
+    return started;
+}
+
+bool ReadBatch(std::istream& in, const std::string& folder, int build, const std::string& gameDir,
+               const std::function<void(const Scenario&)>& each, std::string* error) {
     std::vector<std::string> problems;
     Scenario current;
     bool used = false; // the current scenario has a setting or a step
@@ -112,11 +149,14 @@ bool ParseBatch(const std::string& text, const std::string& folder, int build,
         used = false;
     };
     begin(1);
-    for (int number = 1; std::getline(lines, raw); ++number) {
+    std::string raw;
+    for (int number = 1; std::getline(in, raw); ++number) {
+        if (number == 1)
+            raw.erase(0, WithoutByteOrderMark(raw));
         std::string line = Trimmed(raw);
         if (line == kSeparator) {
             if (used) {
-                scenarios->push_back(current);
+                each(current);
             }
             begin(number + 1);
             continue;
@@ -142,31 +182,26 @@ bool ParseBatch(const std::string& text, const std::string& folder, int build,
         }
     }
     if (used) {
-        scenarios->push_back(current);
+        each(current);
     }
     *error = JoinLines(problems);
     return problems.empty();
 }
 
+bool ParseBatch(const std::string& text, const std::string& folder, int build,
+                const std::string& gameDir, std::vector<Scenario>* scenarios, std::string* error) {
+    std::istringstream lines(text);
+    return ReadBatch(
+        lines, folder, build, gameDir,
+        [scenarios](const Scenario& scenario) { scenarios->push_back(scenario); }, error);
+}
+
 int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin, bool trace,
              TraceFilter filter) {
+    KeepOverflow(trace);
     int failed = 0;
-    RunOptions options;
-    options.printShows = false;
-    options.plugin = plugin;
     for (size_t i = 0; i < scenarios.size(); ++i) {
-        int number = static_cast<int>(i + 1);
-        std::string error;
-        if (Start(scenarios[i], plugin, &error)) {
-            for (const Step& step : scenarios[i].steps) {
-                RunStep(step, options);
-            }
-            std::printf("%s\n", BatchJsonReport(number, trace, filter).c_str());
-        } else {
-            std::printf("%s\n", ErrorLine(number, error).c_str());
-            ++failed;
-        }
-        std::fflush(stdout);
+        failed += RunScenario(scenarios[i], static_cast<int>(i + 1), plugin, trace, filter) ? 0 : 1;
     }
     sim::UnloadPlugin();
     return failed;
@@ -174,31 +209,58 @@ int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin, 
 
 int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
                  const std::string& plugin, bool trace, TraceFilter filter) {
-    std::string text, error;
-    if (!ReadWholeFile(path, &text, &error)) {
+    std::ifstream in;
+    std::string error;
+    if (!OpenBatch(path, &in, &error)) {
         std::fprintf(stderr, "pqsim: %s\n", error.c_str());
         return 2;
     }
-    std::vector<Scenario> scenarios;
-    if (!ParseBatch(text, FolderOf(path), build, PortablePath(gameDir), &scenarios, &error)) {
+    // First the whole file is checked, so that a bad line stops the batch before anything runs.
+    const std::string folder = FolderOf(path), defaultDir = PortablePath(gameDir);
+    int count = 0;
+    std::set<std::string> folders;
+    std::vector<std::string> inOrder; // each folder once, as the file first names it
+    bool good = ReadBatch(
+        in, folder, build, defaultDir,
+        [&](const Scenario& scenario) {
+            ++count;
+            if (folders.insert(scenario.gameDir).second)
+                inOrder.push_back(scenario.gameDir);
+        },
+        &error);
+    if (in.bad()) {
+        std::fprintf(stderr, "pqsim: cannot read '%s'\n", path.c_str());
+        return 2;
+    }
+    if (!good) {
         std::istringstream lines(error);
         for (std::string line; std::getline(lines, line);) {
             std::fprintf(stderr, "pqsim: %s: %s\n", path.c_str(), line.c_str());
         }
         return 2;
     }
-    if (scenarios.empty()) {
+    if (count == 0) {
         std::fprintf(stderr, "pqsim: %s: no scenarios: the file has no steps or settings\n",
                      path.c_str());
         return 2;
     }
-    std::set<std::string> folders;
-    for (const Scenario& scenario : scenarios) {
-        if (folders.insert(scenario.gameDir).second) {
-            PrintGameDirNotes(scenario.gameDir);
-        }
+    for (const std::string& dir : inOrder) {
+        PrintGameDirNotes(dir);
     }
-    return RunBatch(scenarios, plugin, trace, filter) == 0 ? 0 : 1;
+    if (!OpenBatch(path, &in, &error)) {
+        std::fprintf(stderr, "pqsim: %s\n", error.c_str());
+        return 2;
+    }
+    KeepOverflow(trace);
+    int number = 0, failed = 0;
+    ReadBatch(
+        in, folder, build, defaultDir,
+        [&](const Scenario& scenario) {
+            failed += RunScenario(scenario, ++number, plugin, trace, filter) ? 0 : 1;
+        },
+        &error);
+    sim::UnloadPlugin();
+    return failed == 0 ? 0 : 1;
 }
 
 } // namespace pqsim

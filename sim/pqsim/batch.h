@@ -5,6 +5,8 @@
 #include "steps.h"
 #include "trace_filter.h"
 
+#include <functional>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ struct Scenario {
 // "line N: ..." for every bad line.
 bool ParseBatch(const std::string& text, const std::string& folder, int build,
                 const std::string& gameDir, std::vector<Scenario>* scenarios, std::string* error);
+// The same, read as a stream: each scenario is handed to each as soon as it ends, so that a batch
+// of any length is held one scenario at a time.
+bool ReadBatch(std::istream& in, const std::string& folder, int build, const std::string& gameDir,
+               const std::function<void(const Scenario&)>& each, std::string* error);
 
 // Runs each scenario after putting the host back (Boot) and reloading the plug-in, and prints one
 // BatchJsonReport line for it (with its calls when trace is set), or {"scenario": N, "error":
@@ -31,9 +37,15 @@ bool ParseBatch(const std::string& text, const std::string& folder, int build,
 int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin, bool trace = false,
              TraceFilter filter = TraceFilter::kAll);
 
-// pqsim --batch FILE: reads, parses and runs; the exit status (0, 1 if a scenario could not
-// start, 2 if the file cannot be read, has a bad line (each one on standard error, before anything
-// runs) or has no scenario at all).
+// Runs one scenario from a fresh start of host and plug-in and prints its line (the error line when
+// it cannot start, then false).
+bool RunScenario(const Scenario& scenario, int number, const std::string& plugin, bool trace,
+                 TraceFilter filter);
+
+// pqsim --batch FILE: reads the file twice as a stream, once to check every line and once to run
+// each scenario as it is read; the exit status (0, 1 if a scenario could not start, 2 if the file
+// cannot be read, has a bad line (each one on standard error, before anything runs) or has no
+// scenario at all).
 int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
                  const std::string& plugin, bool trace, TraceFilter filter);
 

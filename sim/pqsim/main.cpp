@@ -6,6 +6,7 @@
 #include "check_locations.h"
 #include "game_dir.h"
 #include "interactive.h"
+#include "log_overflow.h"
 #include "map.h"
 #include "paths.h"
 #include "read_file.h"
@@ -211,9 +212,8 @@ bool StartHost(const Options& options, std::string* error) {
 }
 
 void PrintTrace(pqsim::TraceFilter filter) {
-    for (const std::string& call : pqsim::Filtered(sim::Trace(), filter)) {
-        std::printf("%s\n", call.c_str());
-    }
+    pqsim::EachTraceLine(true, filter,
+                         [](const std::string& entry) { std::printf("%s\n", entry.c_str()); });
 }
 
 // Each line of the message on standard error after "pqsim: ".
@@ -291,6 +291,7 @@ pqsim::LiveOptions LiveOptionsOf(const Options& options) {
 int RunSession(const Options& options, const std::vector<pqsim::Step>& steps) {
     std::string error;
     pqsim::PrintGameDirNotes(options.gameDir);
+    pqsim::KeepOverflow(options.trace);
     if (!StartHost(options, &error)) {
         return Fail(kExitFailure, error);
     }

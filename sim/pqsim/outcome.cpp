@@ -35,6 +35,11 @@ bool IsSplit(const sim::HostCall& call) {
     return call.routine == "ScanFormatted" && TextArgument(call, 1) == kSplitFormat;
 }
 
+// The game start reads the saved places: a call the start routine makes, and no command does.
+bool StartsGame(const sim::HostCall& call) {
+    return call.routine == "OpenFile" && TextArgument(call, 0) == "PQConsole.dat";
+}
+
 int64_t ResultOf(const sim::HostCall& call) {
     return call.result ? call.result->integer : 0;
 }
@@ -266,8 +271,7 @@ std::string LineOutcome::Text() const {
 std::vector<LineOutcome> Outcomes(const std::vector<sim::HostCall>& calls, bool gameStarted) {
     std::vector<LineOutcome> outcomes;
     for (size_t at = 0; at < calls.size(); ++at) {
-        if (calls[at].routine == "OpenFile" && TextArgument(calls[at], 0) == "PQConsole.dat")
-            gameStarted = true;
+        gameStarted = gameStarted || StartsGame(calls[at]);
         if (!IsSplit(calls[at]))
             continue;
         size_t end = at + 1;
@@ -275,6 +279,29 @@ std::vector<LineOutcome> Outcomes(const std::vector<sim::HostCall>& calls, bool 
             ++end;
         outcomes.push_back(Explain(calls, at, end, gameStarted));
     }
+    return outcomes;
+}
+
+void OutcomeStream::Add(const sim::HostCall& call) {
+    if (!open_.empty() && (IsSplit(call) || call.frame != open_.front().frame)) {
+        for (LineOutcome& outcome : pqsim::Outcomes(open_, gameStarted_))
+            done_.push_back(std::move(outcome));
+        for (const sim::HostCall& kept : open_)
+            gameStarted_ = gameStarted_ || StartsGame(kept);
+        open_.clear();
+    }
+    if (IsSplit(call) || !open_.empty())
+        open_.push_back(call);
+    else
+        gameStarted_ = gameStarted_ || StartsGame(call);
+}
+
+std::vector<LineOutcome> OutcomeStream::Outcomes(const std::vector<sim::HostCall>& rest) const {
+    std::vector<sim::HostCall> calls = open_;
+    calls.insert(calls.end(), rest.begin(), rest.end());
+    std::vector<LineOutcome> outcomes = done_;
+    for (LineOutcome& outcome : pqsim::Outcomes(calls, gameStarted_))
+        outcomes.push_back(std::move(outcome));
     return outcomes;
 }
 

@@ -24,4 +24,18 @@ struct LineOutcome {
 // reached the host before the first of these calls (later ones are seen in the calls).
 std::vector<LineOutcome> Outcomes(const std::vector<sim::HostCall>& calls, bool gameStarted);
 
+// Outcomes of a log read in pieces: the calls that left the stand-in's log window, one at a time
+// and in order (each kept only while the evidence of its line is still open), then the calls the
+// window still holds.
+class OutcomeStream {
+  public:
+    void Add(const sim::HostCall& call);
+    std::vector<LineOutcome> Outcomes(const std::vector<sim::HostCall>& rest) const;
+
+  private:
+    std::vector<LineOutcome> done_;
+    std::vector<sim::HostCall> open_; // from the latest line's word split while its frame lasts
+    bool gameStarted_ = false;        // a game start reached the host before open_
+};
+
 } // namespace pqsim

@@ -3,6 +3,7 @@
 #include "report.h"
 
 #include "json.h"
+#include "log_overflow.h"
 #include "outcome.h"
 #include "sim.h"
 
@@ -294,7 +295,7 @@ void WriteCreated(JsonWriter* out) {
 void WriteOutcomes(JsonWriter* out) {
     out->Key("outcomes");
     out->BeginArray();
-    for (const LineOutcome& outcome : Outcomes(sim::Calls(), false)) {
+    for (const LineOutcome& outcome : RunOutcomes()) {
         out->BeginObject();
         out->Key("line");
         out->String(outcome.line);
@@ -361,6 +362,27 @@ void WriteHostEvents(JsonWriter* out) {
         out->EndObject();
     }
     out->EndArray();
+}
+
+// What fell out of the log's window before the calls and host events the report still lists.
+void WriteLogDropped(JsonWriter* out) {
+    sim::LogDropped dropped = sim::DroppedFromLog();
+    out->Key("logDropped");
+    out->BeginObject();
+    out->Key("calls");
+    out->Int(static_cast<int64_t>(dropped.calls));
+    out->Key("hostEvents");
+    out->Int(static_cast<int64_t>(dropped.hostEvents));
+    out->EndObject();
+}
+
+std::string LogDroppedLine() {
+    sim::LogDropped dropped = sim::DroppedFromLog();
+    if (dropped.calls == 0 && dropped.hostEvents == 0)
+        return "";
+    return "call log: the last " + std::to_string(sim::kCallLogWindow) + " entries kept; " +
+           std::to_string(dropped.calls) + " calls and " + std::to_string(dropped.hostEvents) +
+           " host events before them were not (--trace shows them)\n";
 }
 
 void WritePasses(JsonWriter* out) {
@@ -592,7 +614,7 @@ std::string VehicleLines() {
 }
 
 std::string OutcomeLines() {
-    std::vector<LineOutcome> outcomes = Outcomes(sim::Calls(), false);
+    std::vector<LineOutcome> outcomes = RunOutcomes();
     std::string text = "outcomes (" + std::to_string(outcomes.size()) + "):\n";
     for (const LineOutcome& outcome : outcomes) {
         text += "  " + Printable(outcome.line) + ": " + Printable(outcome.Text()) + "\n";
@@ -638,6 +660,7 @@ void WriteReport(JsonWriter* out, bool portable) {
     WriteOutcomes(out);
     WritePasses(out);
     WriteHostEvents(out);
+    WriteLogDropped(out);
     WriteStrayWrites(out, sim::StrayWrites());
 }
 
@@ -660,9 +683,7 @@ std::string BatchJsonReport(int scenario, bool calls, TraceFilter filter) {
     if (calls) {
         out.Key("calls");
         out.BeginArray();
-        for (const std::string& call : Filtered(sim::CallLog(), filter)) {
-            out.String(call);
-        }
+        EachTraceLine(false, filter, [&out](const std::string& call) { out.String(call); });
         out.EndArray();
     }
     out.EndObject();
@@ -680,7 +701,7 @@ std::string ReadableReport() {
     }
     return text + ProtectionLines() + ConsoleLines() + TextSettingLines() + HostTextLines() +
            PadLine() + MessageLines() + TimedLines() + WorldLine() + PlayerLine() + VehicleLines() +
-           OutcomeLines() + PassLine() + StrayLines();
+           OutcomeLines() + PassLine() + LogDroppedLine() + StrayLines();
 }
 
 } // namespace pqsim

@@ -1,0 +1,92 @@
+// Keeps what falls out of the stand-in's call log window: an outcome stream always, the printed
+// entries only for a trace, in a temporary file so that memory stays flat however long the run.
+#include "log_overflow.h"
+
+#include "sim.h"
+
+#include <cstdio>
+
+namespace pqsim {
+namespace {
+
+// The host's own events print with this prefix; a batch's calls list leaves them out.
+const std::string kHostEventPrefix = "[host] ";
+
+OutcomeStream stream;
+bool tracing = false;
+std::FILE* spill = nullptr; // the printed entries that left the window, when tracing
+bool spilled = false;       // something was written since the file was made
+
+void Spill(const std::string& entry) {
+    if (spill != nullptr) {
+        std::fprintf(spill, "%s\n", entry.c_str());
+        spilled = true;
+    }
+}
+
+void Restart() {
+    stream = OutcomeStream();
+    if (!tracing || (spill != nullptr && !spilled))
+        return;
+    if (spill != nullptr)
+        std::fclose(spill);
+    spill = std::tmpfile();
+    spilled = false;
+    if (spill == nullptr)
+        std::fprintf(stderr, "pqsim: note: cannot make a temporary file: the trace shows only the "
+                             "last %s entries\n",
+                     std::to_string(sim::kCallLogWindow).c_str());
+}
+
+bool Shown(const std::string& entry, bool hostEvents, TraceFilter filter) {
+    if (!hostEvents && entry.compare(0, kHostEventPrefix.size(), kHostEventPrefix) == 0)
+        return false;
+    return filter == TraceFilter::kAll || !IsDrawingCall(entry);
+}
+
+// One line of the spill file without its newline; false at the end.
+bool ReadLine(std::FILE* file, std::string* line) {
+    line->clear();
+    for (int c; (c = std::fgetc(file)) != EOF;) {
+        if (c == '\n')
+            return true;
+        line->push_back(static_cast<char>(c));
+    }
+    return !line->empty();
+}
+
+} // namespace
+
+void KeepOverflow(bool trace) {
+    tracing = trace;
+    sim::LogOverflow overflow;
+    overflow.call = [](const sim::HostCall& call) {
+        stream.Add(call);
+        Spill(call.Print());
+    };
+    overflow.event = [](const sim::HostEvent& event) { Spill(event.Print()); };
+    overflow.reset = Restart;
+    sim::SetLogOverflow(overflow);
+    Restart();
+}
+
+std::vector<LineOutcome> RunOutcomes() {
+    return stream.Outcomes(sim::Calls());
+}
+
+void EachTraceLine(bool hostEvents, TraceFilter filter,
+                   const std::function<void(const std::string&)>& each) {
+    if (spill != nullptr && spilled) {
+        std::fflush(spill);
+        std::rewind(spill);
+        for (std::string line; ReadLine(spill, &line);)
+            if (Shown(line, hostEvents, filter))
+                each(line);
+        std::fseek(spill, 0, SEEK_END);
+    }
+    for (const std::string& entry : hostEvents ? sim::Trace() : sim::CallLog())
+        if (Shown(entry, hostEvents, filter))
+            each(entry);
+}
+
+} // namespace pqsim

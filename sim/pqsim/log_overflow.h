@@ -1,0 +1,27 @@
+// What pqsim keeps of the host calls that leave the stand-in's log window during a long run: the
+// outcomes of the lines among them and, for a trace, every entry printed to a temporary file.
+#pragma once
+
+#include "outcome.h"
+#include "trace_filter.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pqsim {
+
+// From now on in this process; each time the host's log is emptied (a Boot) what was kept ends.
+// With trace, entries are printed to a temporary file; without one (it cannot be made) the trace
+// shows only the window, and a note on standard error says so.
+void KeepOverflow(bool trace);
+
+// Every submitted line's outcome since the log was last emptied.
+std::vector<LineOutcome> RunOutcomes();
+
+// Every entry since the log was last emptied as --trace prints it, the ones that left the window
+// first, through the filter; host events only with hostEvents (a batch's calls list has none).
+void EachTraceLine(bool hostEvents, TraceFilter filter,
+                   const std::function<void(const std::string&)>& each);
+
+} // namespace pqsim
