@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 # The one version number: the project() line of CMakeLists.txt (also in the DLL and pqsim --version).
 VERSION := $(shell sed -n 's/^project[(]Pocketquill VERSION \([0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
 
-.PHONY: all setup build linux windows sanitize dll dist test fuzz demo play format format-check clean
+.PHONY: all setup build linux windows sanitize dll dist test fuzz memory demo play format format-check clean
 
 all: build
 
@@ -61,6 +61,11 @@ SEED  ?= 1
 fuzz: setup linux
 	@scripts/run32 build/tests/fuzz/pqfuzz --cases $(CASES) --seed $(SEED) \
 	  --findings tests/fuzz/regressions
+
+# pqsim's own memory for 100,000 to 10,000,000 open-console frames and batches of 1,000 to 100,000
+# scenarios (about an hour and a half here); fails when it grows with the length of the run.
+memory: setup linux
+	@scripts/run32 build/bench/memory_bench --check
 
 # The demo's last frame, console open, is also written as a picture: build/demo.png.
 demo: setup build

@@ -1,0 +1,174 @@
+// pqsim's own memory over ever longer runs: an open console for N frames and a batch of N
+// scenarios, run in this process the way pqsim runs them, the heap and mappings sampled as they go.
+//   memory_bench [--frames N]... [--scenarios N]... [--check] [--plugin FILE]
+// --check fails (exit 1) when the longest run of a kind needs 10% more than its shortest.
+#include "batch.h"
+#include "keys.h"
+#include "log_overflow.h"
+#include "report.h"
+#include "sim.h"
+#include "steps.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string plugin = PQ_PLUGIN_PATH;
+constexpr int kFramesPerStep = 10000;
+// A small scenario: open the console, ask the time, a few frames.
+const char kScenario[] = "toggle\nsay TIME GET\nframe 3\n---\n";
+
+// The program's own memory, as the program sees it: the heap in use (malloc's count, large blocks
+// included) and every mapping's size. Under an emulator the process as a whole also holds the
+// emulator's translation cache, which grows with each reload of the plug-in's code; that is not
+// the program's, and a native run shows the same figures.
+struct Memory {
+    size_t heap = 0, mapped = 0;
+    void Sample() {
+        struct mallinfo2 info = mallinfo2();
+        heap = std::max(heap, info.uordblks + info.hblkhd);
+        mapped = std::max(mapped, Mapped());
+    }
+    static size_t Mapped() {
+        size_t total = 0;
+        if (std::FILE* maps = std::fopen("/proc/self/maps", "r")) {
+            char line[512];
+            unsigned long begin, end;
+            while (std::fgets(line, sizeof line, maps))
+                if (std::sscanf(line, "%lx-%lx", &begin, &end) == 2)
+                    total += end - begin;
+            std::fclose(maps);
+        }
+        return total;
+    }
+};
+
+struct Run {
+    std::string name;
+    Memory memory;
+    double seconds = 0;
+};
+
+pqsim::Step StepOf(const std::string& line) {
+    pqsim::Step step;
+    std::string error;
+    if (pqsim::ParseLine(line, &step, &error) != pqsim::LineResult::kStep) {
+        std::fprintf(stderr, "memory_bench: %s: %s\n", line.c_str(), error.c_str());
+        std::exit(2);
+    }
+    return step;
+}
+
+void Boot(const std::string& gameDir) {
+    std::string error;
+    if (!sim::Boot(1, gameDir, &error) || !sim::LoadPlugin(plugin, &error)) {
+        std::fprintf(stderr, "memory_bench: %s\n", error.c_str());
+        std::exit(2);
+    }
+}
+
+void OpenConsole(long frames, const std::string& gameDir, Memory* memory) {
+    pqsim::KeepOverflow(false);
+    Boot(gameDir);
+    pqsim::RunStep(StepOf("toggle"));
+    const pqsim::Step step = StepOf("frame " + std::to_string(kFramesPerStep));
+    for (long done = 0; done < frames; done += kFramesPerStep) {
+        pqsim::RunStep(step);
+        memory->Sample();
+    }
+    const size_t report = pqsim::JsonReport().size(); // what pqsim prints at the end
+    memory->Sample();
+    if (report == 0)
+        std::exit(2);
+}
+
+// Scenarios are read from the file one at a time and run, as pqsim --batch does after its check.
+void Batch(long scenarios, const std::string& gameDir, Memory* memory) {
+    const std::string path = "/tmp/memory_bench." + std::to_string(getpid()) + ".pqb";
+    {
+        std::ofstream out(path);
+        for (long i = 0; i < scenarios; ++i)
+            out << kScenario;
+    }
+    std::ifstream in(path);
+    pqsim::KeepOverflow(false);
+    int number = 0;
+    std::string error;
+    pqsim::ReadBatch(
+        in, "", 1, gameDir,
+        [&](const pqsim::Scenario& scenario) {
+            pqsim::RunScenario(scenario, ++number, plugin, false, pqsim::TraceFilter::kAll);
+            memory->Sample();
+        },
+        &error);
+    sim::UnloadPlugin();
+    std::remove(path.c_str());
+}
+
+bool Flat(const std::vector<Run>& runs) {
+    return runs.size() < 2 || runs.back().memory.heap * 10 <= runs.front().memory.heap * 11;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<long> frames, scenarios;
+    bool check = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0)
+            check = true;
+        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            frames.push_back(std::atol(argv[++i]));
+        else if (std::strcmp(argv[i], "--scenarios") == 0 && i + 1 < argc)
+            scenarios.push_back(std::atol(argv[++i]));
+        else if (std::strcmp(argv[i], "--plugin") == 0 && i + 1 < argc)
+            plugin = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: memory_bench [--frames N]... [--scenarios N]... [--check] "
+                                 "[--plugin FILE]\n");
+            return 2;
+        }
+    }
+    if (frames.empty() && scenarios.empty()) {
+        frames = {100000, 1000000, 10000000};
+        scenarios = {1000, 10000, 100000};
+    }
+    const std::string gameDir = std::string(PQ_SOURCE_DIR) + "/sim/gamedir";
+    // The table goes to standard output; the batch lines pqsim would print go nowhere.
+    std::FILE* table = fdopen(dup(1), "w");
+    if (table == nullptr || !std::freopen("/dev/null", "w", stdout))
+        return 2;
+    std::vector<Run> frameRuns, batchRuns;
+    auto measure = [table](const std::string& name, auto body) {
+        Run run{name, {}, 0};
+        const auto start = std::chrono::steady_clock::now();
+        body(&run.memory);
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(table, "| %s | %.1f MB | %.1f MB | %.0f s |\n", name.c_str(),
+                     run.memory.heap / 1048576.0, run.memory.mapped / 1048576.0, run.seconds);
+        std::fflush(table);
+        return run;
+    };
+    std::fprintf(table, "| Run | Heap in use, peak | Mapped, peak | Time |\n|---|---|---|---|\n");
+    for (long n : frames)
+        frameRuns.push_back(measure(std::to_string(n) + " frames, console open",
+                                    [&](Memory* m) { OpenConsole(n, gameDir, m); }));
+    for (long n : scenarios)
+        batchRuns.push_back(measure("batch of " + std::to_string(n) + " scenarios",
+                                    [&](Memory* m) { Batch(n, gameDir, m); }));
+    if (check && !(Flat(frameRuns) && Flat(batchRuns))) {
+        std::fprintf(stderr, "FAILED: the heap grew with the length of the run\n");
+        return 1;
+    }
+    return 0;
+}
