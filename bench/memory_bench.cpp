@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
         Run run{name, {}, 0};
         const auto start = std::chrono::steady_clock::now();
         body(&run.memory);
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(table, "| %s | %.1f MB | %.1f MB | %.0f s |\n", name.c_str(),
                      run.memory.heap / 1048576.0, run.memory.mapped / 1048576.0, run.seconds);
         std::fflush(table);

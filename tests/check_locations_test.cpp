@@ -235,6 +235,25 @@ TEST(CheckLocations, RepeatedWarningsAreCapped) {
               std::string::npos);
 }
 
+// A long file past the 64th record: the first few dropped lines are shown and the rest counted;
+// the loader reads it all, however many host calls that takes (more than the call log keeps).
+TEST(CheckLocations, DroppedLinesAreCappedAndALongFileIsReadWhole) {
+    std::string lines = "coordinates\n";
+    for (int i = 0; i < 12000; ++i)
+        lines += "p" + std::to_string(i) + " 1 2 3\n";
+    pqsim::LocationCheck check = Check(lines + "end\n");
+    ASSERT_TRUE(check.error.empty()) << check.error;
+    EXPECT_EQ(check.records, 64);
+    std::string text = pqsim::FormatLocationCheck(check, "long.dat");
+    EXPECT_NE(text.find("line 70: dropped, all 64 records are used: \"p68 1 2 3\"\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("line 71: dropped"), std::string::npos);
+    EXPECT_NE(text.find("line 12002: marker \"end\": the section closes\n"), std::string::npos)
+        << text.substr(text.size() - 600);
+    EXPECT_NE(text.find("11931 more lines dropped past the 64th record are not shown"),
+              std::string::npos);
+}
+
 // pqsim's exit status: 0 clean, 1 with warnings, 2 when the file cannot be read.
 TEST(CheckLocations, PqsimExitStatus) {
     TempFile clean("coordinates\nhome 1 2 3\nend\n");

@@ -5,6 +5,7 @@
 
 #include "item_names.h"
 #include "json.h"
+#include "log_overflow.h"
 #include "platform.h"
 #include "read_file.h"
 #include "sim.h"
@@ -203,9 +204,7 @@ bool RunBuilder(const std::string& dir, const std::string& plugin, int build, Ta
         *error = "cannot start the host with the plug-in '" + plugin + "': " + reason;
         return false;
     }
-    sim::ClearCallLog();
-    sim::PassFrame();
-    *pieces = PiecesOf(sim::Calls());
+    *pieces = PiecesOf(WholeLogOf([] { sim::PassFrame(); }));
     bool read = ReadTable(*pieces, kVehicleTable, source, &tables->vehicles, error) &&
                 ReadTable(*pieces, kWeaponTable, source, &tables->weapons, error);
     sim::UnloadPlugin();

@@ -3,6 +3,7 @@
 #include "check_locations.h"
 
 #include "json.h"
+#include "log_overflow.h"
 #include "platform.h"
 #include "read_file.h"
 #include "sim.h"
@@ -80,9 +81,7 @@ bool StartGame(const std::string& dir, const std::string& plugin, int build, Loa
     if (table == nullptr)
         table = TableOfFirstScan();
     MarkUntouched(table);
-    sim::ClearCallLog();
-    sim::PassGameStart();
-    run->log = sim::Calls();
+    run->log = WholeLogOf([] { sim::PassGameStart(); });
     run->table.assign(table, table + kRecordCount);
     sim::UnloadPlugin();
     return true;
@@ -426,6 +425,7 @@ void ExplainMarker(bool opens, const std::string& marker, int line, LoaderState*
 
 void ExplainDropped(const LinePiece& piece, int line, LoaderState* state, LocationCheck* check) {
     Say(check, line, "dropped, all 64 records are used: " + Shown(piece.text));
+    check->notes.back().dropped = true;
     if (!state->dropping)
         Warn(check, line, LocationWarning::kPastLastRecord,
              "past the 64th record: this line and every later one inside a section is dropped");
@@ -540,8 +540,11 @@ std::string FormatLocationCheck(const LocationCheck& check, const std::string& f
     std::vector<LocationNote> notes = InLineOrder(check.notes);
     std::string out = CEscaped(file) + ", as the plug-in reads it at a game start:\n";
     std::map<LocationWarning, int> seen;
+    int dropped = 0;
     for (const LocationNote& note : notes) {
         if (note.warning && ++seen[note.kind] > kWarningsShownPerKind)
+            continue;
+        if (note.dropped && ++dropped > kWarningsShownPerKind)
             continue;
         out += note.line == 0 ? "end of file" : "line " + std::to_string(note.line);
         out += note.warning ? ": warning: " : ": ";
@@ -551,6 +554,9 @@ std::string FormatLocationCheck(const LocationCheck& check, const std::string& f
         if (count > kWarningsShownPerKind)
             out += std::to_string(count - kWarningsShownPerKind) + " more warnings of the kind \"" +
                    LocationWarningName(kind) + "\" are not shown (--json lists them all)\n";
+    if (dropped > kWarningsShownPerKind)
+        out += std::to_string(dropped - kWarningsShownPerKind) +
+               " more lines dropped past the 64th record are not shown (--json lists them all)\n";
     out += std::to_string(check.records) + " of 64 records used, " +
            (check.warnings == 0 ? "no" : std::to_string(check.warnings)) +
            (check.warnings == 1 ? " warning\n" : " warnings\n");

@@ -35,6 +35,7 @@ struct LocationNote {
     bool warning;
     LocationWarning kind; // meaningful only for warnings
     std::string text;
+    bool dropped = false; // a line past the 64th record: the text lists only the first few
 };
 
 struct LocationCheck {

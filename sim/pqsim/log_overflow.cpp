@@ -33,8 +33,9 @@ void Restart() {
     spill = std::tmpfile();
     spilled = false;
     if (spill == nullptr)
-        std::fprintf(stderr, "pqsim: note: cannot make a temporary file: the trace shows only the "
-                             "last %s entries\n",
+        std::fprintf(stderr,
+                     "pqsim: note: cannot make a temporary file: the trace shows only the "
+                     "last %s entries\n",
                      std::to_string(sim::kCallLogWindow).c_str());
 }
 
@@ -87,6 +88,19 @@ void EachTraceLine(bool hostEvents, TraceFilter filter,
     for (const std::string& entry : hostEvents ? sim::Trace() : sim::CallLog())
         if (Shown(entry, hostEvents, filter))
             each(entry);
+}
+
+std::vector<sim::HostCall> WholeLogOf(const std::function<void()>& pass) {
+    std::vector<sim::HostCall> calls;
+    sim::LogOverflow keep;
+    keep.call = [&calls](const sim::HostCall& call) { calls.push_back(call); };
+    sim::SetLogOverflow(keep);
+    sim::ClearCallLog();
+    pass();
+    for (sim::HostCall& call : sim::Calls())
+        calls.push_back(std::move(call));
+    sim::SetLogOverflow({});
+    return calls;
 }
 
 } // namespace pqsim

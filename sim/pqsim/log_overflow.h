@@ -24,4 +24,8 @@ std::vector<LineOutcome> RunOutcomes();
 void EachTraceLine(bool hostEvents, TraceFilter filter,
                    const std::function<void(const std::string&)>& each);
 
+// Empties the log, runs pass and returns every call it made, those that left the window included:
+// a checker reads every line of a file, however long. Replaces what KeepOverflow set.
+std::vector<sim::HostCall> WholeLogOf(const std::function<void()>& pass);
+
 } // namespace pqsim
