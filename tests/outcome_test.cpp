@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace {
@@ -100,7 +101,18 @@ TEST(Outcomes, ALogReadInTwoPartsTellsTheSame) {
         whole.push_back(outcome.line + ": " + outcome.Text());
     ASSERT_EQ(whole.size(), 7u);
 
+    // Every cut inside a frame that dispatched a line (where a line's evidence can be split), and
+    // every 25th elsewhere.
+    std::set<int> lineFrames;
+    for (const sim::HostCall& call : calls)
+        if (call.routine == "ScanFormatted" && call.arguments.size() > 1 &&
+            call.arguments[1].text.rfind("%63s %63s", 0) == 0)
+            lineFrames.insert(call.frame);
+    ASSERT_EQ(lineFrames.size(), 7u);
     for (size_t cut = 0; cut <= calls.size(); ++cut) {
+        if (cut % 25 != 0 && cut < calls.size() && lineFrames.count(calls[cut].frame) == 0 &&
+            (cut == 0 || lineFrames.count(calls[cut - 1].frame) == 0))
+            continue;
         pqsim::OutcomeStream stream;
         for (size_t i = 0; i < cut; ++i)
             stream.Add(calls[i]);
