@@ -1,6 +1,7 @@
 // The executable checker on programs made from the stand-in's own tables: one per build, and one
 // for each way a program can fail to take the console or fail to be read; through pqsim too.
 #include "check_exe.h"
+#include "run_pqsim.h"
 #include "test_executables.h"
 
 #include <gtest/gtest.h>
@@ -108,14 +109,12 @@ TEST(CheckExe, PqsimExitStatus) {
     for (const testexe::Case& program : testexe::Cases()) {
         ProgramFile file(program);
         std::string out = file.Path() + ".out";
-        std::string command = std::string(PQ_SOURCE_DIR) + "/scripts/run32 " + PQ_PQSIM_PATH +
-                              " --check-exe " + file.Path() + " >" + out + " 2>&1";
-        int result = std::system(command.c_str());
+        const int status = pqtest::StatusOf(
+            pqtest::PqsimCommand("--check-exe " + file.Path(), false) + " >" + out + " 2>&1");
         std::ifstream in(out);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::remove(out.c_str());
-        ASSERT_TRUE(WIFEXITED(result)) << command;
-        EXPECT_EQ(WEXITSTATUS(result), program.status) << program.name;
+        EXPECT_EQ(status, program.status) << program.name;
         EXPECT_NE(text.find(program.expected), std::string::npos) << program.name << "\n" << text;
     }
 }

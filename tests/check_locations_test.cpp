@@ -1,6 +1,7 @@
 // The saved-locations checker on small files, each with one kind of surprise: the warnings it
 // gives, in order, and its exit status, both called directly and through pqsim's command line.
 #include "check_locations.h"
+#include "run_pqsim.h"
 
 #include <gtest/gtest.h>
 
@@ -261,12 +262,10 @@ TEST(CheckLocations, PqsimExitStatus) {
     const std::pair<std::string, int> runs[] = {
         {clean.Path(), 0}, {surprising.Path(), 1}, {"/nonexistent/PQConsole.dat", 2}};
     for (const auto& [path, status] : runs) {
-        std::string command = std::string(PQ_SOURCE_DIR) + "/scripts/run32 " + PQ_PQSIM_PATH +
-                              " --plugin " + PQ_PLUGIN_PATH + " --check-locations " + path +
-                              " >/dev/null 2>&1";
-        int result = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(result)) << command;
-        EXPECT_EQ(WEXITSTATUS(result), status) << command;
+        EXPECT_EQ(pqtest::StatusOf(pqtest::PqsimCommand("--check-locations " + path) +
+                                   " >/dev/null 2>&1"),
+                  status)
+            << path;
     }
 }
 

@@ -1,5 +1,6 @@
 // docs/commands.md against the plug-in: the table lists exactly the plug-in's commands, and every
 // example, run through pqsim in the sample game folder, shows the reply the table gives.
+#include "run_pqsim.h"
 #include "sim.h"
 
 #include <gtest/gtest.h>
@@ -97,23 +98,10 @@ std::set<std::string> PluginCommands() {
     return commands;
 }
 
-std::string Run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
 // The example typed into a fresh session in the sample game folder, the player in a vehicle.
 std::string JsonAfter(const std::string& example) {
-    return Run(std::string(PQ_SOURCE_DIR) + "/scripts/run32 " + PQ_PQSIM_PATH + " --plugin " +
-               PQ_PLUGIN_PATH + " --game-dir " + PQ_SOURCE_DIR +
-               "/sim/gamedir --json -e frame -e start -e 'set vehicle.present 1' -e 'say " +
-               example + "'");
+    return pqtest::PqsimInSampleGame(
+        "--json -e frame -e start -e 'set vehicle.present 1' -e 'say " + example + "'");
 }
 
 } // namespace

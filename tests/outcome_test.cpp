@@ -2,6 +2,7 @@
 // in a fresh session and its outcome (verdict and reason) is read from pqsim's --json report.
 #include "host_fixture.h"
 #include "outcome.h"
+#include "run_pqsim.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,8 @@
 
 namespace {
 
-std::string Run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
 std::string Pqsim(const std::string& steps) {
-    return Run(std::string(PQ_SOURCE_DIR) + "/scripts/run32 " + PQ_PQSIM_PATH + " --plugin " +
-               PQ_PLUGIN_PATH + " --game-dir " + PQ_SOURCE_DIR + "/sim/gamedir " + steps + " 2>&1");
+    return pqtest::PqsimInSampleGame(steps);
 }
 
 struct Case {

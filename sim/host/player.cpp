@@ -7,6 +7,7 @@
 #include "call_log.h"
 #include "image.h"
 #include "layout.h"
+#include "named_fields.h"
 #include "null_returns.h"
 #include "placement.h"
 #include "records.h"
@@ -184,11 +185,7 @@ void SetMaximumWanted(int32_t level) {
     image::Write<int32_t>(layout::Address(layout::Variable::MaximumWantedLevel), level);
 }
 
-struct PlayerField {
-    const char* name;
-    void (*set)(double value);
-};
-const PlayerField kPlayerFields[] = {
+const NamedField kPlayerFields[] = {
     {"x", [](double v) { SetPlayerPosition(static_cast<float>(v), GetPlayer().y, GetPlayer().z); }},
     {"y", [](double v) { SetPlayerPosition(GetPlayer().x, static_cast<float>(v), GetPlayer().z); }},
     {"z", [](double v) { SetPlayerPosition(GetPlayer().x, GetPlayer().y, static_cast<float>(v)); }},
@@ -206,13 +203,7 @@ const PlayerField kPlayerFields[] = {
 } // namespace
 
 bool SetPlayerField(const std::string& field, double value) {
-    for (const PlayerField& known : kPlayerFields) {
-        if (field == known.name) {
-            known.set(value);
-            return true;
-        }
-    }
-    return false;
+    return SetNamedField(kPlayerFields, field, value);
 }
 
 } // namespace sim

@@ -2,6 +2,7 @@
 // vehicle, the host allocator, vehicle construction and the vehicles added to the world.
 #include "call_log.h"
 #include "image.h"
+#include "named_fields.h"
 #include "placement.h"
 #include "records.h"
 #include "routines.h"
@@ -253,11 +254,7 @@ void SetDefaultMass(double value) {
     image::Write<float>(record + kHandlingMass, static_cast<float>(value));
 }
 
-struct VehicleField {
-    const char* name;
-    void (*set)(double value);
-};
-const VehicleField kVehicleFields[] = {
+const NamedField kVehicleFields[] = {
     {"x", SetRecordField<float, kPositionX>},
     {"y", SetRecordField<float, kPositionY>},
     {"z", SetRecordField<float, kPositionZ>},
@@ -275,13 +272,7 @@ const VehicleField kVehicleFields[] = {
 } // namespace
 
 bool SetVehicleField(const std::string& field, double value) {
-    for (const VehicleField& known : kVehicleFields) {
-        if (field == known.name) {
-            known.set(value);
-            return true;
-        }
-    }
-    return false;
+    return SetNamedField(kVehicleFields, field, value);
 }
 
 } // namespace sim
