@@ -1,6 +1,7 @@
 // The item file checker: the names it says CREATE and WEAPON take are the ones they take in the
 // stand-in host, and each surprise in a small file gives its warning.
 #include "check_items.h"
+#include "run_pqsim.h"
 
 #include <gtest/gtest.h>
 
@@ -60,17 +61,7 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 }
 
 std::string Pqsim(const std::string& arguments) {
-    std::string command = std::string(PQ_SOURCE_DIR) + "/scripts/run32 " + PQ_PQSIM_PATH +
-                          " --plugin " + PQ_PLUGIN_PATH + " --game-dir " + kGameDir + " " +
-                          arguments + " 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
+    return pqtest::PqsimInSampleGame(arguments);
 }
 
 } // namespace
@@ -202,9 +193,7 @@ TEST(CheckItems, PqsimExitStatusAndJson) {
              {"--check-items " + clean.Path(), 0},
              {"--check-items " + kGameDir + "/data/default.ide", 1},
              {"--check-items /nonexistent.ide", 2}}) {
-        std::string command = std::string(PQ_SOURCE_DIR) + "/scripts/run32 " + PQ_PQSIM_PATH +
-                              " --plugin " + PQ_PLUGIN_PATH + " " + arguments + " >/dev/null 2>&1";
-        int result = std::system(command.c_str());
-        EXPECT_EQ(WEXITSTATUS(result), status) << arguments;
+        EXPECT_EQ(pqtest::StatusOf(pqtest::PqsimCommand(arguments) + " >/dev/null 2>&1"), status)
+            << arguments;
     }
 }

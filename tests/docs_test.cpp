@@ -167,8 +167,9 @@ TEST(SimulatorDoc, ExamplesPrintWhatTheDocShows) {
     EXPECT_GE(examples.size(), 2u);
     for (const Example& example : examples) {
         // The program of this build; its plug-in and game folder are the ones the doc means.
-        std::string output = ::Run(std::string("cd ") + PQ_SOURCE_DIR + " && scripts/run32 " +
-                                   PQ_PQSIM_PATH + " " + example.arguments);
+        std::string output =
+            pqtest::OutputOf(std::string("cd ") + PQ_SOURCE_DIR + " && scripts/run32 " +
+                             PQ_PQSIM_PATH + " " + example.arguments);
         size_t at = 0;
         for (const std::string& line : example.output) {
             if (line == "..." || line.empty())
