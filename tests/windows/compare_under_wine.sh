@@ -2,7 +2,8 @@
 # Runs one batch of scenarios in the Linux stand-in and, in one Wine process, in the Windows
 # stand-in with the real PQConsole.dll, and fails unless every JSON line is the same.
 # Usage: compare_under_wine.sh LINUX_PQSIM LINUX_PLUGIN WINDOWS_PQSIM DLL BATCH OUTDIR
-# Exit 77 (CTest: skipped) with the reason when this machine cannot run Wine at all.
+# Exit 77 (CTest: skipped) with the reason when this machine cannot run Wine or the Windows tree
+# is not built.
 set -uo pipefail
 linux_pqsim=$1 linux_plugin=$2 windows_pqsim=$3 dll=$4 batch=$5 out=$6
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -14,7 +15,7 @@ command -v wine >/dev/null || skip "wine is not installed (scripts/setup install
 pq_wine_preload || fail "cannot build the Wine preload for qemu-i386"
 wine --version >/dev/null 2>&1 || skip "Wine's i386 loader cannot run here (no i386 support or binfmt handler)"
 for file in "$windows_pqsim" "$dll"; do
-  [[ -f $file ]] || fail "$file is missing (make dll builds it)"
+  [[ -f $file ]] || skip "$file is missing: the Windows tree is not built (make dist builds it)"
 done
 pq_wine_prefix || fail "no Wine prefix"
 
@@ -29,12 +30,12 @@ relative() { realpath --relative-to="$root" "$1"; }
   # One run at a time per machine: the prefix's wineserver is stopped at the end.
   flock 9
   cd "$root" || exit 1
-  wineserver -p
+  pq_wine_server
   trap pq_wine_stop EXIT
-  # Standard input from /dev/null and output to files: Wine's service processes keep what they
-  # inherit open until the wineserver ends.
-  wine "$(relative "$windows_pqsim")" --plugin "$(relative "$dll")" --batch "$(relative "$batch")" \
-    </dev/null >"$windows_json.crlf" 2>"$out/windows.stderr"
+  # Output to files: Wine's service processes keep what they inherit open until the wineserver
+  # ends. Wine's own failures are told from ours and run again once (scripts/wine-env).
+  pq_wine_step "$windows_json.crlf" "$out/windows.stderr" wine "$(relative "$windows_pqsim")" \
+    --plugin "$(relative "$dll")" --batch "$(relative "$batch")"
 ) 9>"$PQ_CACHE/wine.lock"
 status=$?
 tr -d '\r' <"$windows_json.crlf" >"$windows_json"

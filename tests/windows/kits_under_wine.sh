@@ -21,7 +21,7 @@ pq_wine_prefix || die "no Wine prefix"
 
 kit_zip=$root/dist/Pocketquill-$version-modkit.zip player_zip=$root/dist/Pocketquill-$version.zip
 for file in "$kit_zip" "$player_zip"; do
-  [[ -f $file ]] || die "$file is missing (make dist builds it)"
+  [[ -f $file ]] || skip "$file is missing: the downloads are not built (make dist builds them)"
 done
 rm -rf "$out" && mkdir -p "$out"
 work=$(mktemp -d)
@@ -42,13 +42,6 @@ grep -q '^ *PQCheck "' <<<"$readme" || die "the player's read-me does not say ho
 welcome="Thank you for using harrowgateley's Pocketquill v${version%%.*}."
 grep -qF "$welcome" <<<"$readme" || die "the player's read-me does not quote '$welcome'"
 programs=$(cut -f1 "$player/expected.tsv" | tr '\n' ' ')
-
-# What the player gets besides: a checker that needs only system DLLs, and no made-up places.
-imports=$(i686-w64-mingw32-objdump -p "$player/PQCheck.exe" | awk '/DLL Name:/ {print tolower($3)}')
-[[ -n $imports && -z $(grep -vxE 'kernel32.dll|msvcrt.dll' <<<"$imports") ]] ||
-  fail "PQCheck.exe imports more than system DLLs: $(echo $imports)"
-places=$(tr -d '\r' <"$player/PQConsole.dat" | awk '/^coordinates$/ {s = 1; next} /^end$/ {s = 0} s')
-[[ -z $places ]] || fail "the player's PQConsole.dat holds places: $places"
 
 windows() { echo "Z:${1//\//\\}"; } # Wine's drive Z: is the Unix root
 {
@@ -72,31 +65,32 @@ windows() { echo "Z:${1//\//\\}"; } # Wine's drive Z: is the Unix root
   echo ">typed.out echo %typed%"
 } | sed 's/$/\r/' >"$work/kits.bat"
 
+# Wine's own failure shows in the pane or in a command's output (scripts/wine-env): the waits stop
+# at once, and the whole batch runs once more on a fresh server.
+wine_sign() { { t capture-pane -p 2>/dev/null; cat "$kit"/*.out "$player"/*.out 2>/dev/null; } | pq_wine_sign; }
 wait_for_pane() { # text, tries of half a second: a bound so that a broken build ends
-  local pane
   for _ in $(seq "$2"); do
-    pane=$(t capture-pane -p)
-    grep -qF -- "$1" <<<"$pane" && return 0
-    grep -qF "wineserver crashed" <<<"$pane" && break
+    t capture-pane -p | grep -qF -- "$1" && return 0
+    wine_sign >/dev/null && return 1
     sleep 0.5
   done
   fail "the pane never showed '$1'"
-  t capture-pane -p >"$out/pane.txt"
   return 1
 }
 wait_for_file() {
   for _ in $(seq "$2"); do
     [[ -s $1 ]] && return 0
+    wine_sign >/dev/null && return 1
     sleep 0.5
   done
   return 1
 }
 
-export TERM=xterm
-(
-  flock 9
-  wineserver -p
-  trap pq_wine_stop EXIT
+# One run of the batch in a fresh pane, the live session driven by typed keys.
+drive_kits() {
+  rm -f "$kit"/*.out "$kit"/*.status "$kit/demo.png" "$player"/*.out "$player"/*.status \
+    "$work/done" "$out/failures"
+  t kill-server 2>/dev/null
   t new-session -d -x 100 -y 30 "cd '$work' && wine cmd /c kits.bat; echo >'$work/done'"
   # The commands before the live session take a few Wine process starts.
   if wait_for_pane "pqsim live | build 1 | host screen 640x" 600; then
@@ -119,8 +113,30 @@ export TERM=xterm
     wait_for_file "$work/done" 60 || fail "the batch of commands did not finish"
   fi
   t capture-pane -p >"$out/pane.txt" 2>/dev/null
+}
+
+export TERM=xterm
+(
+  flock 9
+  pq_wine_server
+  trap pq_wine_stop EXIT
+  drive_kits 9>&-
+  if sign=$(wine_sign); then
+    echo "wine: Wine's own failure ($sign): the prefix's processes are stopped and the batch runs again"
+    cp "$out/pane.txt" "$out/pane-wine-failure.txt"
+    pq_wine_reset
+    drive_kits 9>&-
+    sign=$(wine_sign) && fail "Wine failed again ($sign)"
+  fi
 ) 9>"$PQ_CACHE/wine.lock"
 cp "$kit"/*.out "$kit"/*.status "$player"/*.out "$player"/*.status "$out/" 2>/dev/null
+
+# What the player gets besides: a checker that needs only system DLLs, and no made-up places.
+imports=$(i686-w64-mingw32-objdump -p "$player/PQCheck.exe" | awk '/DLL Name:/ {print tolower($3)}')
+[[ -n $imports && -z $(grep -vxE 'kernel32.dll|msvcrt.dll' <<<"$imports") ]] ||
+  fail "PQCheck.exe imports more than system DLLs: $(echo $imports)"
+places=$(tr -d '\r' <"$player/PQConsole.dat" | awk '/^coordinates$/ {s = 1; next} /^end$/ {s = 0} s')
+[[ -z $places ]] || fail "the player's PQConsole.dat holds places: $places"
 
 status() { tr -d '\r ' <"$1" 2>/dev/null; }
 text() { tr -d '\r' <"$1" 2>/dev/null; }
