@@ -1,29 +1,33 @@
-# Front door: `make test` is what CI runs; `make demo` shows the plug-in inside the stand-in host.
+# Front door: `make test` is what CI runs; `make demo` shows the plug-in inside the stand-in host;
+# `make check` is the edit loop. Each step's time goes to the file PQ_PHASES names, if any
+# (scripts/time-make).
 SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 # The one version number: the project() line of CMakeLists.txt (also in the DLL and pqsim --version).
 VERSION := $(shell sed -n 's/^project[(]Pocketquill VERSION \([0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
+PHASE := @bash scripts/phase
 
-.PHONY: all setup build linux windows sanitize dll dist test fuzz memory demo play format format-check clean
+.PHONY: all setup build linux windows sanitize dll dist test check fuzz memory demo play format \
+        format-check clean
 
 all: build
 
 setup:
-	@bash scripts/setup
+	$(PHASE) "set-up check" bash scripts/setup
 
 linux:
-	@cmake --preset linux32 -DPQ_WERROR=ON >/dev/null
-	@cmake --build --preset linux32 -j $(JOBS)
+	$(PHASE) "configure Linux" cmake --preset linux32 -DPQ_WERROR=ON >/dev/null
+	$(PHASE) "build Linux" cmake --build --preset linux32 -j $(JOBS)
 	@ln -sf build/compile_commands.json compile_commands.json
 
 # The same programs and tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize).
 sanitize:
-	@cmake --preset linux32-sanitize -DPQ_WERROR=ON >/dev/null
-	@cmake --build --preset linux32-sanitize -j $(JOBS)
+	$(PHASE) "configure sanitizer" cmake --preset linux32-sanitize -DPQ_WERROR=ON >/dev/null
+	$(PHASE) "build sanitizer" cmake --build --preset linux32-sanitize -j $(JOBS)
 
 windows:
-	@cmake --preset windows -DPQ_WERROR=ON >/dev/null
-	@cmake --build --preset windows -j $(JOBS)
+	$(PHASE) "configure Windows" cmake --preset windows -DPQ_WERROR=ON >/dev/null
+	$(PHASE) "build Windows" cmake --build --preset windows -j $(JOBS)
 
 # The shipped DLL is stripped; build-win/plugin/PQConsole.dll keeps its debug information for
 # reading a crash report.
@@ -33,11 +37,10 @@ dll: windows
 	@echo "dist/PQConsole.dll"
 
 # What a player downloads, dist/Pocketquill-VERSION.zip, and what a modder does,
-# dist/Pocketquill-VERSION-modkit.zip.
+# dist/Pocketquill-VERSION-modkit.zip. The one check of the shipped DLL comes first.
 dist: setup dll
-	@bash scripts/check-dll dist/PQConsole.dll $(VERSION) >/dev/null
-	@bash scripts/dist $(VERSION)
-	@bash scripts/modkit $(VERSION)
+	$(PHASE) "check DLL, archives" bash -c 'bash scripts/check-dll dist/PQConsole.dll $(VERSION) && \
+	  bash scripts/dist $(VERSION) && bash scripts/modkit $(VERSION)'
 
 build: linux dll
 
@@ -49,10 +52,15 @@ format-check:
 	  clang-format --dry-run --Werror "$$f" >/dev/null 2>&1 || bad="$$bad $$f"; done; \
 	if [ -n "$$bad" ]; then echo "Not formatted (run 'make format'):$$bad"; exit 1; fi
 
-test: setup format-check build dist sanitize
-	@bash scripts/check-dll dist/PQConsole.dll $(VERSION)
-	@cd build && ctest --output-on-failure -j $(JOBS)
-	@ctest --preset linux32-sanitize -j $(JOBS)
+# Every suite: the Wine tests while the sanitizer tree compiles, then the Linux tree's other tests,
+# then the sanitizer tree's (scripts/test-suites).
+test: setup format-check linux dist
+	@bash scripts/test-suites $(JOBS)
+
+# The edit loop: rebuild the Linux tree and run its tests but those of the Windows build and the
+# long ones (labels windows and slow).
+check: linux
+	@cd build && ctest -LE 'windows|slow' -j $(JOBS) --output-on-failure
 
 # The long fuzz run: CASES generated cases of each input kind from SEED; each finding is written
 # to tests/fuzz/regressions as a pqsim script, which `make test` then runs.
@@ -67,10 +75,13 @@ fuzz: setup linux
 memory: setup linux
 	@scripts/run32 build/bench/memory_bench --check
 
-# The demo's last frame, console open, is also written as a picture: build/demo.png.
-demo: setup build
-	@scripts/run32 build/sim/pqsim --game-dir sim/gamedir --script sim/pqsim/demo.pqs \
-	  --screenshot build/demo.png
+# The demo needs only pqsim and the Linux plug-in. Its last frame, console open, is also written as
+# a picture: build/demo.png.
+demo: setup
+	$(PHASE) "configure Linux" cmake --preset linux32 -DPQ_WERROR=ON >/dev/null
+	$(PHASE) "build pqsim" cmake --build --preset linux32 -j $(JOBS) --target pqsim
+	$(PHASE) "run the demo" scripts/run32 build/sim/pqsim --game-dir sim/gamedir \
+	  --script sim/pqsim/demo.pqs --screenshot build/demo.png
 	@echo "build/demo.png"
 
 # A live session: the terminal is the host's screen (back-quote opens the console, F10 quits).
