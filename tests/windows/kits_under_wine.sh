@@ -67,7 +67,10 @@ windows() { echo "Z:${1//\//\\}"; } # Wine's drive Z: is the Unix root
 
 # Wine's own failure shows in the pane or in a command's output (scripts/wine-env): the waits stop
 # at once, and the whole batch runs once more on a fresh server.
-wine_sign() { { t capture-pane -p 2>/dev/null; cat "$kit"/*.out "$player"/*.out 2>/dev/null; } | pq_wine_sign; }
+wine_sign() {
+  { t capture-pane -p 2>/dev/null; cat "$kit"/*.out "$player"/*.out 2>/dev/null; } | pq_wine_sign ||
+    { pq_wine_server_alive || { echo "the server is gone" && return 0; }; return 1; }
+}
 wait_for_pane() { # text, tries of half a second: a bound so that a broken build ends
   for _ in $(seq "$2"); do
     t capture-pane -p | grep -qF -- "$1" && return 0
