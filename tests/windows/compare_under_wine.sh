@@ -10,13 +10,13 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
 
+for file in "$windows_pqsim" "$dll"; do
+  [[ -f $file ]] || skip "$file is missing: the Windows tree is not built (make dist builds it)"
+done
 source "$root/scripts/wine-env"
 command -v wine >/dev/null || skip "wine is not installed (scripts/setup installs it)"
 pq_wine_preload || fail "cannot build the Wine preload for qemu-i386"
 wine --version >/dev/null 2>&1 || skip "Wine's i386 loader cannot run here (no i386 support or binfmt handler)"
-for file in "$windows_pqsim" "$dll"; do
-  [[ -f $file ]] || skip "$file is missing: the Windows tree is not built (make dist builds it)"
-done
 pq_wine_prefix || fail "no Wine prefix"
 
 mkdir -p "$out"

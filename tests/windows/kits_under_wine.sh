@@ -12,6 +12,10 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; echo "$*" >>"$out/failures"; } # also from the Wine subshell
 die() { echo "FAILED: $*"; exit 1; }
 
+kit_zip=$root/dist/Pocketquill-$version-modkit.zip player_zip=$root/dist/Pocketquill-$version.zip
+for file in "$kit_zip" "$player_zip"; do
+  [[ -f $file ]] || skip "$file is missing: the downloads are not built (make dist builds them)"
+done
 source "$root/scripts/wine-env"
 command -v wine >/dev/null || skip "wine is not installed (scripts/setup installs it)"
 command -v tmux >/dev/null || skip "tmux is not installed (scripts/setup installs it)"
@@ -19,10 +23,6 @@ pq_wine_preload || die "cannot build the Wine preload for qemu-i386"
 wine --version >/dev/null 2>&1 || skip "Wine's i386 loader cannot run here"
 pq_wine_prefix || die "no Wine prefix"
 
-kit_zip=$root/dist/Pocketquill-$version-modkit.zip player_zip=$root/dist/Pocketquill-$version.zip
-for file in "$kit_zip" "$player_zip"; do
-  [[ -f $file ]] || skip "$file is missing: the downloads are not built (make dist builds them)"
-done
 rm -rf "$out" && mkdir -p "$out"
 work=$(mktemp -d)
 socket=pqkits-$$
