@@ -1,7 +1,7 @@
 // The live session's key map and screen mapping: what the terminal sends becomes the host's key
 // codes or one of the session's own keys, and a terminal's size becomes a host screen size.
-#include "interactive.h"
 #include "keys.h"
+#include "live_session.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,10 @@
 #include "check_items.h"
 #include "check_locations.h"
 #include "game_dir.h"
-#include "interactive.h"
+#include "live_session.h"
 #include "log_overflow.h"
 #include "map.h"
+#include "options.h"
 #include "paths.h"
 #include "read_file.h"
 #include "report.h"
@@ -15,7 +16,6 @@
 #include "sim.h"
 #include "steps.h"
 #include "trace_filter.h"
-#include "usage.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "report.h"
 #include "screenshot.h"
 #include "sim.h"
-#include "text_escape.h"
+#include "text.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // pqsim's live session: the key map from terminal input to host key codes, the frame loop on the
 // host's clock, pqsim's prompt, and the drawing of the host's lines, the panel and the call pane.
-#include "interactive.h"
+#include "live_session.h"
 
 #include "keys.h"
 #include "live_panel.h"

@@ -7,7 +7,7 @@
 #include "platform.h"
 #include "read_file.h"
 #include "sim.h"
-#include "text_escape.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // pqsim's options as data, and the help text made from them, the step table and the `set` field
 // table, so that --help can never miss an option, a step or a field.
-#include "usage.h"
+#include "options.h"
 
 #include "steps.h"
 

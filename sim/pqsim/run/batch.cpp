@@ -7,7 +7,7 @@
 #include "log_overflow.h"
 #include "report.h"
 #include "sim.h"
-#include "text_escape.h"
+#include "text.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Texts from files and from the host shown on a terminal or in a message: C escapes for every
 // byte outside printable ASCII, so a binary file cannot drive the user's terminal.
-#include "text_escape.h"
+#include "text.h"
 
 #include <cstdio>
 
