@@ -107,7 +107,8 @@ void Batch(long scenarios, const std::string& gameDir, Memory* memory) {
     pqsim::ReadBatch(
         in, "", 1, gameDir,
         [&](const pqsim::Scenario& scenario) {
-            pqsim::RunScenario(scenario, ++number, plugin, false, pqsim::TraceFilter::kAll);
+            pqsim::RunScenario(scenario, ++number, plugin, false, pqsim::TraceFilter::kAll,
+                               pqsim::Discarded());
             memory->Sample();
         },
         &error);

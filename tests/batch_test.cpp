@@ -98,9 +98,10 @@ TEST(PqsimBatch, EachScenarioStartsFromAFreshPlugin) {
     std::vector<pqsim::Scenario> scenarios;
     std::string error;
     ASSERT_TRUE(pqsim::ParseBatch(text, "", 2, "", &scenarios, &error)) << error;
-    testing::internal::CaptureStdout();
-    int failed = pqsim::RunBatch(scenarios, PQ_PLUGIN_PATH);
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out;
+    pqsim::Output output = pqsim::Discarded();
+    output.text = [&out](const std::string& text) { out += text; };
+    int failed = pqsim::RunBatch(scenarios, PQ_PLUGIN_PATH, output);
     ASSERT_EQ(failed, 0) << out;
     size_t end = out.find('\n');
     ASSERT_NE(end, std::string::npos);

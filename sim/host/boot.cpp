@@ -51,7 +51,7 @@ bool Boot(int build, const std::string& gameDir, std::string* error) {
     world::Reset();
     player::Reset();
     vehicles::Reset();
-    scripts::Reset();
+    missions::Reset();
     nulls::Reset();
 
     image::Protect(kRangeBegin, image::kCodeEnd, kPageExecuteRead);

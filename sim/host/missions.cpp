@@ -40,7 +40,7 @@ uint32_t MissionDigest(const uint8_t* bytes, uint32_t count) {
     return hash;
 }
 
-namespace scripts {
+namespace missions {
 
 void Reset() {
     started.clear();
@@ -56,7 +56,7 @@ std::vector<uint32_t> Records() {
     return all;
 }
 
-} // namespace scripts
+} // namespace missions
 
 namespace routines {
 

@@ -112,10 +112,10 @@ std::vector<uint32_t> Records(); // the player's vehicle and every vehicle the h
 namespace world {
 void Reset();
 }
-namespace scripts {
+namespace missions {
 void Reset();
-std::vector<uint32_t> Records(); // the script records StartScript handed out
-} // namespace scripts
+std::vector<uint32_t> Records(); // the mission script records StartScript handed out
+} // namespace missions
 
 // Host memory written by anyone but the stand-in (stray_writes.cpp).
 namespace strays {

@@ -66,7 +66,7 @@ Ranges Allowed() {
     AddFields(&ranges, screen::PadRecord(), kPadFields);
     for (uint32_t vehicle : vehicles::Records())
         AddFields(&ranges, vehicle, kVehicleFields);
-    for (uint32_t script : scripts::Records())
+    for (uint32_t script : missions::Records())
         AddFields(&ranges, script, kScriptFields);
     return ranges;
 }

@@ -1,5 +1,6 @@
-// pqsim's options as data, and the help text made from them, the step table and the `set` field
-// table, so that --help can never miss an option, a step or a field.
+// pqsim's options as data: each row names the option, its value, the runs it applies to, the run
+// it asks for and where it lands; the parser, the mode choice and the help text (with the step
+// table and the `set` field table) are all made from the rows, so that none can miss an option.
 #include "options.h"
 
 #include "steps.h"
@@ -12,34 +13,84 @@ namespace {
 constexpr unsigned kSteps = kSessionRun | kLiveRun;
 constexpr unsigned kAll = kSessionRun | kLiveRun | kBatchRun | kLocationsRun | kItemsRun;
 
-const OptionInfo kOptions[] = {
-    {"--build", "N", kAll | kMapRun, "host build to boot, 0 to 6 (default 1; 0 matches no build)"},
-    {"--game-dir", "DIR", kSteps | kBatchRun | kItemsRun | kMapRun,
+bool TakeBuild(Options* options, const std::string& value, std::string* error) {
+    if (value.size() != 1 || value[0] < '0' || value[0] > '6') {
+        *error = "--build takes a number from 0 to 6, not '" + value + "'";
+        return false;
+    }
+    options->build = value[0] - '0';
+    return true;
+}
+
+bool TakeStep(Options* options, const std::string& value, std::string*) {
+    options->steps.push_back(value);
+    return true;
+}
+
+bool TakeScreenshot(Options* options, const std::string& value, std::string* error) {
+    if (!PictureNameFine(value, error)) {
+        *error = "--screenshot: " + *error;
+        return false;
+    }
+    options->screenshot = value;
+    return true;
+}
+
+// --trace=FILTER: the trace with a filter ("all" or "no-drawing").
+bool TakeTraceFilter(Options* options, const std::string& value, std::string* error) {
+    if (!ParseTraceFilter(value, &options->traceFilter)) {
+        *error = "--trace takes the filter all or no-drawing, not '" + value + "'";
+        return false;
+    }
+    options->trace = options->traceFilterGiven = true;
+    return true;
+}
+
+template <std::string Options::*field>
+bool Text(Options* options, const std::string& value, std::string*) {
+    options->*field = value;
+    return true;
+}
+
+template <bool Options::*flag> bool Flag(Options* options, const std::string&, std::string*) {
+    options->*flag = true;
+    return true;
+}
+
+const std::vector<OptionInfo> kOptions = {
+    {"--build", "N", kAll | kMapRun, 0, TakeBuild,
+     "host build to boot, 0 to 6 (default 1; 0 matches no build)"},
+    {"--game-dir", "DIR", kSteps | kBatchRun | kItemsRun | kMapRun, 0, Text<&Options::gameDir>,
      "the game folder the host reads (default: sim/gamedir of the source tree)"},
-    {"--plugin", "FILE", kAll, "the plug-in library to load (default: ../plugin/ beside pqsim)"},
-    {"--script", "FILE", kSteps, "run the steps in FILE"},
-    {"-e", "STEP", kSteps, "run one more step (after the script's; may be repeated)"},
-    {"--trace", "", kSessionRun | kBatchRun,
+    {"--plugin", "FILE", kAll, 0, Text<&Options::plugin>,
+     "the plug-in library to load (default: ../plugin/ beside pqsim)"},
+    {"--script", "FILE", kSteps, 0, Text<&Options::stepsFile>, "run the steps in FILE"},
+    {"-e", "STEP", kSteps, 0, TakeStep, "run one more step (after the script's; may be repeated)"},
+    {"--trace", "", kSessionRun | kBatchRun, 0, Flag<&Options::trace>,
      "print every host call the plug-in made (in --batch: a \"calls\" list per scenario)"},
-    {"--trace=FILTER", "", kSteps | kBatchRun,
+    {"--trace=FILTER", "", kSteps | kBatchRun, 0, TakeTraceFilter,
      "the same with a filter: all, or no-drawing (the live call pane's default)"},
-    {"--json", "", kSessionRun | kBatchRun | kLocationsRun | kItemsRun | kMapRun,
-     "write the report as one JSON line"},
-    {"--interactive", "", kLiveRun, "after the steps, a live session on this terminal"},
-    {"--screenshot", "FILE.png", kSteps, "at the end, write the last frame as a PNG picture"},
-    {"--record", "FILE", kLiveRun, "write the live session as a step script that replays it"},
-    {"--check-locations", "FILE", kLocationsRun,
+    {"--json", "", kSessionRun | kBatchRun | kLocationsRun | kItemsRun | kMapRun, 0,
+     Flag<&Options::json>, "write the report as one JSON line"},
+    {"--interactive", "", kLiveRun, kLiveRun, Flag<&Options::interactive>,
+     "after the steps, a live session on this terminal"},
+    {"--screenshot", "FILE.png", kSteps, 0, TakeScreenshot,
+     "at the end, write the last frame as a PNG picture"},
+    {"--record", "FILE", kLiveRun, 0, Text<&Options::record>,
+     "write the live session as a step script that replays it"},
+    {"--check-locations", "FILE", kLocationsRun, kLocationsRun, Text<&Options::checkLocations>,
      "instead of a session: what the plug-in makes of a saved-locations file (exit 0/1/2)"},
-    {"--check-items", "FILE", kItemsRun,
+    {"--check-items", "FILE", kItemsRun, kItemsRun, Text<&Options::checkItems>,
      "instead of a session: the vehicle and weapon names an item file gives (exit 0/1/2)"},
-    {"--check-exe", "GAME.exe", kExeRun,
+    {"--check-exe", "GAME.exe", kExeRun, kExeRun, Text<&Options::checkExe>,
      "instead of a session: read a game program as a file and tell whether the console attaches"},
-    {"--batch", "FILE", kBatchRun,
+    {"--batch", "FILE", kBatchRun, kBatchRun, Text<&Options::batch>,
      "instead of one session: run FILE's scenarios, each from a fresh start, one JSON line each"},
-    {"--map", "", kMapRun,
+    {"--map", "", kMapRun, kMapRun, Flag<&Options::map>,
      "instead of a session: where the stand-in places everything for the build"},
-    {"--version", "", kAll | kExeRun | kMapRun, "print the version and stop"},
-    {"--help", "", kAll | kExeRun | kMapRun, "print this help and stop"},
+    {"--version", "", kAll | kExeRun | kMapRun, 0, Flag<&Options::version>,
+     "print the version and stop"},
+    {"--help", "", kAll | kExeRun | kMapRun, 0, Flag<&Options::help>, "print this help and stop"},
 };
 
 const char kUsage[] =
@@ -64,45 +115,104 @@ std::string Padded(std::string text, size_t width) {
 
 } // namespace
 
+const std::vector<OptionInfo>& OptionTable() {
+    return kOptions;
+}
+
 const OptionInfo* FindOption(const std::string& name) {
-    std::string bare = name.rfind("--trace=", 0) == 0 ? "--trace=FILTER" : name;
-    if (bare == "-h") {
-        bare = "--help";
-    }
+    std::string bare = name == "-h" ? "--help" : name;
+    size_t equals = bare.find('=');
     for (const OptionInfo& option : kOptions) {
-        if (bare == option.name) {
+        const char* inlineValue = std::strchr(option.name, '=');
+        bool same =
+            equals == std::string::npos
+                ? bare == option.name
+                : inlineValue != nullptr &&
+                      bare.compare(0, equals + 1, option.name, inlineValue - option.name + 1) == 0;
+        if (same) {
             return &option;
         }
     }
     return nullptr;
 }
 
-const char* RunModeName(RunMode mode) {
-    switch (mode) {
-    case kSessionRun:
-        return "a session";
-    case kLiveRun:
-        return "--interactive";
-    case kBatchRun:
-        return "--batch";
-    case kLocationsRun:
-        return "--check-locations";
-    case kItemsRun:
-        return "--check-items";
-    case kExeRun:
-        return "--check-exe";
-    case kMapRun:
-        return "--map";
+bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        options->given.push_back(name);
+        const OptionInfo* option = FindOption(name);
+        if (option == nullptr || option->take == nullptr) {
+            *error = "unknown option '" + name + "'";
+            return false;
+        }
+        std::string value;
+        if (std::strchr(option->name, '=') != nullptr) {
+            value = name.substr(name.find('=') + 1);
+        } else if (*option->value) {
+            if (i + 1 >= argc) {
+                *error = name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!option->take(options, value, error)) {
+            return false;
+        }
     }
-    return "";
+    return true;
+}
+
+bool ChooseMode(const Options& options, RunMode* mode, std::string* error) {
+    unsigned asked = 0;
+    for (const std::string& name : options.given) {
+        const OptionInfo* option = FindOption(name);
+        asked |= option != nullptr ? option->chooses : 0;
+    }
+    std::vector<RunMode> order;
+    for (unsigned bit = kLiveRun << 1; bit <= kLastRun; bit <<= 1) {
+        order.push_back(static_cast<RunMode>(bit));
+    }
+    order.push_back(kLiveRun);
+    *mode = kSessionRun;
+    for (RunMode which : order) {
+        if ((asked & which) == 0) {
+            continue;
+        }
+        if (*mode != kSessionRun) {
+            *error = RunModeName(*mode) + " and " + RunModeName(which) +
+                     " are different runs: give one of them";
+            return false;
+        }
+        *mode = which;
+    }
+    return true;
+}
+
+bool CheckOptionsApply(const Options& options, RunMode mode, std::string* error) {
+    for (const std::string& name : options.given) {
+        const OptionInfo* option = FindOption(name);
+        if (option != nullptr && (option->modes & mode) == 0) {
+            *error = NotForMode(*option, mode);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string RunModeName(RunMode mode) {
+    for (const OptionInfo& option : kOptions) {
+        if (option.chooses == mode) {
+            return option.name;
+        }
+    }
+    return "a session";
 }
 
 std::string NotForMode(const OptionInfo& option, RunMode mode) {
     std::string with;
-    for (RunMode other :
-         {kSessionRun, kLiveRun, kBatchRun, kLocationsRun, kItemsRun, kExeRun, kMapRun}) {
-        if (option.modes & other) {
-            with += std::string(with.empty() ? "" : ", ") + RunModeName(other);
+    for (unsigned bit = 1; bit <= kLastRun; bit <<= 1) {
+        if (option.modes & bit) {
+            with += (with.empty() ? "" : ", ") + RunModeName(static_cast<RunMode>(bit));
         }
     }
     return std::string(option.name) + " does not apply to " + RunModeName(mode) + " (it is for " +

@@ -56,10 +56,4 @@ std::vector<std::string> GameDirNotes(const std::string& dir) {
     return notes;
 }
 
-void PrintGameDirNotes(const std::string& dir) {
-    for (const std::string& note : GameDirNotes(dir)) {
-        std::fprintf(stderr, "pqsim: note: %s\n", note.c_str());
-    }
-}
-
 } // namespace pqsim

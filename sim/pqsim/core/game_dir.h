@@ -15,7 +15,4 @@ std::string PortablePath(const std::string& path);
 // folder. Empty when all is in place.
 std::vector<std::string> GameDirNotes(const std::string& dir);
 
-// Writes each note to standard error as "pqsim: note: ...".
-void PrintGameDirNotes(const std::string& dir);
-
 } // namespace pqsim

@@ -461,7 +461,7 @@ sim::ScreenSize HostScreenFor(int cols, int rows) {
     return {kLiveScreenWidth, std::max(1, static_cast<int>(std::lround(height)))};
 }
 
-bool RunLiveSession(const LiveOptions& options, std::string* error) {
+bool RunLiveSession(const LiveOptions& options, const Output& output, std::string* error) {
     Live live;
     live.options = options;
     live.panel.gameDir = options.gameDir;
@@ -474,7 +474,7 @@ bool RunLiveSession(const LiveOptions& options, std::string* error) {
     FitScreen(&live);
     Loop(&live);
     terminal::Leave();
-    std::fprintf(stderr, "pqsim: live session ended %s\n", live.endedBy.c_str());
+    output.message("live session ended " + live.endedBy);
     return live.record.Finish(error);
 }
 

@@ -2,6 +2,7 @@
 // codes, frames run about 30 a second on the host's clock, and a panel shows the host's state.
 #pragma once
 
+#include "output.h"
 #include "sim.h"
 #include "trace_filter.h"
 
@@ -47,8 +48,8 @@ struct LiveOptions {
 
 // Runs the live session on the terminal of standard input and output until F10, Ctrl-C, the end
 // of input or a signal ends it, and puts the terminal back as it was. The host must be booted
-// with the plug-in loaded. False with a reason when there is no terminal or the record cannot be
-// written.
-bool RunLiveSession(const LiveOptions& options, std::string* error);
+// with the plug-in loaded; how it ended is a message on the output. False with a reason when there
+// is no terminal or the record cannot be written.
+bool RunLiveSession(const LiveOptions& options, const Output& output, std::string* error);
 
 } // namespace pqsim

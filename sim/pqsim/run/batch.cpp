@@ -118,7 +118,7 @@ bool OpenBatch(const std::string& path, std::ifstream* in, std::string* error) {
 } // namespace
 
 bool RunScenario(const Scenario& scenario, int number, const std::string& plugin, bool trace,
-                 TraceFilter filter) {
+                 TraceFilter filter, const Output& output) {
     std::string error;
     bool started = Start(scenario, plugin, &error);
     if (started) {
@@ -128,11 +128,10 @@ bool RunScenario(const Scenario& scenario, int number, const std::string& plugin
         for (const Step& step : scenario.steps) {
             RunStep(step, options);
         }
-        std::printf("%s\n", BatchJsonReport(number, trace, filter).c_str());
+        output.text(BatchJsonReport(number, trace, filter) + "\n");
     } else {
-        std::printf("%s\n", ErrorLine(number, error).c_str());
+        output.text(ErrorLine(number, error) + "\n");
     }
-    std::fflush(stdout);
     return started;
 }
 
@@ -196,23 +195,25 @@ bool ParseBatch(const std::string& text, const std::string& folder, int build,
         [scenarios](const Scenario& scenario) { scenarios->push_back(scenario); }, error);
 }
 
-int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin, bool trace,
-             TraceFilter filter) {
+int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin,
+             const Output& output, bool trace, TraceFilter filter) {
     KeepOverflow(trace);
     int failed = 0;
     for (size_t i = 0; i < scenarios.size(); ++i) {
-        failed += RunScenario(scenarios[i], static_cast<int>(i + 1), plugin, trace, filter) ? 0 : 1;
+        failed += RunScenario(scenarios[i], static_cast<int>(i + 1), plugin, trace, filter, output)
+                      ? 0
+                      : 1;
     }
     sim::UnloadPlugin();
     return failed;
 }
 
 int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
-                 const std::string& plugin, bool trace, TraceFilter filter) {
+                 const std::string& plugin, bool trace, TraceFilter filter, const Output& output) {
     std::ifstream in;
     std::string error;
     if (!OpenBatch(path, &in, &error)) {
-        std::fprintf(stderr, "pqsim: %s\n", error.c_str());
+        output.message(error);
         return 2;
     }
     // First the whole file is checked, so that a bad line stops the batch before anything runs.
@@ -229,26 +230,27 @@ int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
         },
         &error);
     if (in.bad()) {
-        std::fprintf(stderr, "pqsim: cannot read '%s'\n", path.c_str());
+        output.message("cannot read '" + path + "'");
         return 2;
     }
     if (!good) {
         std::istringstream lines(error);
         for (std::string line; std::getline(lines, line);) {
-            std::fprintf(stderr, "pqsim: %s: %s\n", path.c_str(), line.c_str());
+            output.message(path + ": " + line);
         }
         return 2;
     }
     if (count == 0) {
-        std::fprintf(stderr, "pqsim: %s: no scenarios: the file has no steps or settings\n",
-                     path.c_str());
+        output.message(path + ": no scenarios: the file has no steps or settings");
         return 2;
     }
     for (const std::string& dir : inOrder) {
-        PrintGameDirNotes(dir);
+        for (const std::string& note : GameDirNotes(dir)) {
+            output.message("note: " + note);
+        }
     }
     if (!OpenBatch(path, &in, &error)) {
-        std::fprintf(stderr, "pqsim: %s\n", error.c_str());
+        output.message(error);
         return 2;
     }
     KeepOverflow(trace);
@@ -256,7 +258,7 @@ int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
     ReadBatch(
         in, folder, build, defaultDir,
         [&](const Scenario& scenario) {
-            failed += RunScenario(scenario, ++number, plugin, trace, filter) ? 0 : 1;
+            failed += RunScenario(scenario, ++number, plugin, trace, filter, output) ? 0 : 1;
         },
         &error);
     sim::UnloadPlugin();

@@ -2,6 +2,7 @@
 // loaded plug-in, one JSON line each; the same lines from the Linux and the Windows stand-in.
 #pragma once
 
+#include "output.h"
 #include "steps.h"
 #include "trace_filter.h"
 
@@ -31,22 +32,22 @@ bool ParseBatch(const std::string& text, const std::string& folder, int build,
 bool ReadBatch(std::istream& in, const std::string& folder, int build, const std::string& gameDir,
                const std::function<void(const Scenario&)>& each, std::string* error);
 
-// Runs each scenario after putting the host back (Boot) and reloading the plug-in, and prints one
+// Runs each scenario after putting the host back (Boot) and reloading the plug-in, and writes one
 // BatchJsonReport line for it (with its calls when trace is set), or {"scenario": N, "error":
 // "..."} when it cannot start. Returns how many could not start.
-int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin, bool trace = false,
-             TraceFilter filter = TraceFilter::kAll);
+int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin,
+             const Output& output, bool trace = false, TraceFilter filter = TraceFilter::kAll);
 
-// Runs one scenario from a fresh start of host and plug-in and prints its line (the error line when
+// Runs one scenario from a fresh start of host and plug-in and writes its line (the error line when
 // it cannot start, then false).
 bool RunScenario(const Scenario& scenario, int number, const std::string& plugin, bool trace,
-                 TraceFilter filter);
+                 TraceFilter filter, const Output& output);
 
 // pqsim --batch FILE: reads the file twice as a stream, once to check every line and once to run
 // each scenario as it is read; the exit status (0, 1 if a scenario could not start, 2 if the file
-// cannot be read, has a bad line (each one on standard error, before anything runs) or has no
-// scenario at all).
+// cannot be read, has a bad line (each one a message, before anything runs) or has no scenario at
+// all).
 int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
-                 const std::string& plugin, bool trace, TraceFilter filter);
+                 const std::string& plugin, bool trace, TraceFilter filter, const Output& output);
 
 } // namespace pqsim

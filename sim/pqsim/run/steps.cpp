@@ -252,13 +252,24 @@ void RunSay(const Step& step, const RunOptions& options) {
     RunEnter(step, options);
 }
 
+// A step that cannot do its work says so and the session goes on.
+void Complain(const RunOptions& options, const char* step, const std::string& error) {
+    if (options.messages != nullptr) {
+        *options.messages += error;
+    } else if (options.output != nullptr) {
+        options.output->message(step + error);
+    }
+}
+
 // Prints the console as drawn in the last frame, under the step's label.
 void RunShow(const Step& step, const RunOptions& options) {
     if (!options.printShows) {
         return;
     }
     std::string label = step.text.empty() ? "screen" : step.text;
-    std::printf("-- %s --\n%s", label.c_str(), ScreenReport().c_str());
+    if (options.output != nullptr) {
+        options.output->text("-- " + label + " --\n" + ScreenReport());
+    }
 }
 
 // A picture that cannot be made is reported and the session goes on, like a failed `show`.
@@ -267,11 +278,7 @@ void RunShot(const Step& step, const RunOptions& options) {
     if (SaveScreenshot(step.text, &error)) {
         return;
     }
-    if (options.messages != nullptr) {
-        *options.messages += error;
-    } else {
-        std::fprintf(stderr, "pqsim: shot: %s\n", error.c_str());
-    }
+    Complain(options, "shot: ", error);
 }
 
 void RunSet(const Step& step, const RunOptions&) {
@@ -316,11 +323,7 @@ void RunLoad(const Step&, const RunOptions& options) {
     if (sim::LoadPlugin(options.plugin, &error)) {
         return;
     }
-    if (options.messages != nullptr) {
-        *options.messages += error;
-    } else {
-        std::fprintf(stderr, "pqsim: load: %s\n", error.c_str());
-    }
+    Complain(options, "load: ", error);
 }
 
 const StepKind kSteps[] = {
@@ -572,8 +575,8 @@ LineResult ParseLine(const std::string& rawLine, Step* step, std::string* error)
     return LineResult::kStep;
 }
 
-bool ParseScript(const std::string& text, const std::string& where, std::vector<Step>* steps,
-                 std::string* error) {
+bool ParseSteps(const std::string& text, const std::string& where, std::vector<Step>* steps,
+                std::string* error) {
     std::vector<std::string> problems;
     size_t start = WithoutByteOrderMark(text);
     for (int number = 1; start < text.size(); ++number) {

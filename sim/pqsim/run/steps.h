@@ -2,6 +2,8 @@
 // against the stand-in host. Parsing touches no host state, so a bad script fails before it runs.
 #pragma once
 
+#include "output.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,8 +33,8 @@ LineResult ParseLine(const std::string& line, Step* step, std::string* error);
 // Parses a whole script, one step per line; a UTF-8 byte-order mark at its start is skipped. On
 // failure returns false with *error holding one line per bad line, "<where> N: ..." where N is
 // the 1-based line number, e.g. "line 4: unknown step 'jump'", joined by newlines.
-bool ParseScript(const std::string& text, const std::string& where, std::vector<Step>* steps,
-                 std::string* error);
+bool ParseSteps(const std::string& text, const std::string& where, std::vector<Step>* steps,
+                std::string* error);
 
 // Where a file's text starts: past a UTF-8 byte-order mark (3), or at 0.
 size_t WithoutByteOrderMark(const std::string& text);
@@ -42,8 +44,9 @@ std::string JoinLines(const std::vector<std::string>& lines);
 bool PictureNameFine(const std::string& name, std::string* error);
 
 struct RunOptions {
-    bool printShows = true;          // `show` prints the screen to standard output; off for --json
-    std::string* messages = nullptr; // where a step's complaints go instead of standard error
+    bool printShows = true;          // `show` writes the screen to the output; off for --json
+    std::string* messages = nullptr; // where a step's complaints go instead of the output
+    const Output* output = nullptr;  // where shows and complaints go; nowhere when null
     std::string plugin;              // the library that `load` loads
 };
 
