@@ -3,10 +3,10 @@
 // row holds, and the command rules which names CREATE and WEAPON then take.
 #include "check_items.h"
 
+#include "checker.h"
 #include "item_names.h"
 #include "json.h"
 #include "log_overflow.h"
-#include "platform.h"
 #include "read_file.h"
 #include "sim.h"
 #include "text.h"
@@ -215,19 +215,18 @@ bool RunBuilder(const std::string& dir, const std::string& plugin, int build, Ta
 bool RunOnFile(const std::string& file, const std::string& gameDir, const std::string& plugin,
                int build, TableSource source, Tables* tables, std::vector<Piece>* pieces,
                std::string* error) {
-    std::string folder = (fs::temp_directory_path() / "pqitems.XXXXXX").string();
-    if (!sim::platform::MakeTemporaryFolder(&folder)) {
-        *error = "cannot make a temporary game folder";
-        return false;
-    }
-    std::error_code failure;
-    fs::create_directories(fs::path(folder) / "data", failure);
-    fs::copy_file(file, fs::path(folder) / "data" / "default.ide", failure);
-    if (fs::exists(fs::path(gameDir) / "text", failure))
-        fs::copy(fs::path(gameDir) / "text", fs::path(folder) / "text", failure);
-    bool ran = RunBuilder(folder, plugin, build, source, tables, pieces, error);
-    fs::remove_all(folder, failure);
-    return ran;
+    auto fill = [&](const std::string& folder, std::string*) {
+        std::error_code failure;
+        fs::create_directories(fs::path(folder) / "data", failure);
+        fs::copy_file(file, fs::path(folder) / "data" / "default.ide", failure);
+        if (fs::exists(fs::path(gameDir) / "text", failure))
+            fs::copy(fs::path(gameDir) / "text", fs::path(folder) / "text", failure);
+        return true;
+    };
+    auto run = [&](const std::string& folder, std::string* failed) {
+        return RunBuilder(folder, plugin, build, source, tables, pieces, failed);
+    };
+    return InTemporaryGameFolder("pqitems", fill, run, error);
 }
 
 // ---- Explaining each line ----------------------------------------------------------------------
@@ -443,51 +442,22 @@ std::string FormatItemCheck(const ItemCheck& check, const std::string& file) {
                note.text + "\n";
     out += std::to_string(check.vehicles.size()) + " of 110 vehicle rows, " +
            std::to_string(check.weapons.size()) + " of 37 weapon rows, " +
-           (check.warnings == 0 ? "no" : std::to_string(check.warnings)) +
-           (check.warnings == 1 ? " warning\n" : " warnings\n");
+           WarningCount(check.warnings);
     return out;
 }
 
 std::string ItemCheckJson(const ItemCheck& check, const std::string& file) {
-    JsonWriter out;
-    out.BeginObject();
-    out.Key("file");
-    out.String(file);
-    if (!check.error.empty()) {
-        out.Key("error");
-        out.String(check.error);
-        out.EndObject();
-        return out.Text();
-    }
-    WriteRows(&out, "vehicles", "model", check.vehicles);
-    WriteRows(&out, "weapons", "type", check.weapons);
-    out.Key("warnings");
-    out.Int(check.warnings);
-    out.Key("notes");
-    out.BeginArray();
-    for (const ItemNote& note : check.notes) {
-        out.BeginObject();
-        out.Key("line");
-        out.Int(note.line);
-        out.Key("warning");
-        out.Bool(note.warning);
-        if (note.warning) {
-            out.Key("kind");
-            out.String(WarningName(note.kind));
-        }
-        out.Key("text");
-        out.String(note.text);
-        out.EndObject();
-    }
-    out.EndArray();
-    out.EndObject();
-    return out.Text();
+    return CheckJson(file, check.error, [&check](JsonWriter* out) {
+        WriteRows(out, "vehicles", "model", check.vehicles);
+        WriteRows(out, "weapons", "type", check.weapons);
+        out->Key("warnings");
+        out->Int(check.warnings);
+        WriteNotes(out, check.notes, WarningName);
+    });
 }
 
 int ItemCheckStatus(const ItemCheck& check) {
-    if (!check.error.empty())
-        return 2;
-    return check.warnings == 0 ? 0 : 1;
+    return CheckStatus(check.error, check.warnings);
 }
 
 } // namespace pqsim

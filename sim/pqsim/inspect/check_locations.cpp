@@ -2,9 +2,9 @@
 // stand-in host; the call log and the plug-in's table then tell what it made of every line.
 #include "check_locations.h"
 
+#include "checker.h"
 #include "json.h"
 #include "log_overflow.h"
-#include "platform.h"
 #include "read_file.h"
 #include "sim.h"
 #include "text.h"
@@ -90,19 +90,19 @@ bool StartGame(const std::string& dir, const std::string& plugin, int build, Loa
 // The file goes into a game folder of its own, so the loader finds it under its usual name.
 bool RunLoader(const std::string& file, const std::string& plugin, int build, LoaderRun* run,
                std::string* error) {
-    std::string pattern = (fs::temp_directory_path() / "pqcheck.XXXXXX").string();
-    if (!sim::platform::MakeTemporaryFolder(&pattern)) {
-        *error = "cannot make a temporary game folder";
-        return false;
-    }
-    std::error_code failure;
-    bool ran = false;
-    if (!fs::is_regular_file(file) || !fs::copy_file(file, fs::path(pattern) / kFileName, failure))
-        *error = "cannot read '" + file + "'";
-    else
-        ran = StartGame(pattern, plugin, build, run, error);
-    fs::remove_all(pattern, failure);
-    return ran;
+    auto fill = [&file](const std::string& folder, std::string* failed) {
+        std::error_code failure;
+        if (!fs::is_regular_file(file) ||
+            !fs::copy_file(file, fs::path(folder) / kFileName, failure)) {
+            *failed = "cannot read '" + file + "'";
+            return false;
+        }
+        return true;
+    };
+    auto start = [&](const std::string& folder, std::string* failed) {
+        return StartGame(folder, plugin, build, run, failed);
+    };
+    return InTemporaryGameFolder("pqcheck", fill, start, error);
 }
 
 // ---- Reading the call log ----------------------------------------------------------------------
@@ -557,9 +557,7 @@ std::string FormatLocationCheck(const LocationCheck& check, const std::string& f
     if (dropped > kWarningsShownPerKind)
         out += std::to_string(dropped - kWarningsShownPerKind) +
                " more lines dropped past the 64th record are not shown (--json lists them all)\n";
-    out += std::to_string(check.records) + " of 64 records used, " +
-           (check.warnings == 0 ? "no" : std::to_string(check.warnings)) +
-           (check.warnings == 1 ? " warning\n" : " warnings\n");
+    out += std::to_string(check.records) + " of 64 records used, " + WarningCount(check.warnings);
     return out;
 }
 
@@ -583,45 +581,17 @@ const char* LocationWarningName(LocationWarning kind) {
 }
 
 std::string LocationCheckJson(const LocationCheck& check, const std::string& file) {
-    JsonWriter out;
-    out.BeginObject();
-    out.Key("file");
-    out.String(file);
-    if (!check.error.empty()) {
-        out.Key("error");
-        out.String(check.error);
-        out.EndObject();
-        return out.Text();
-    }
-    out.Key("records");
-    out.Int(check.records);
-    out.Key("warnings");
-    out.Int(check.warnings);
-    out.Key("notes");
-    out.BeginArray();
-    for (const LocationNote& note : InLineOrder(check.notes)) {
-        out.BeginObject();
-        out.Key("line");
-        out.Int(note.line);
-        out.Key("warning");
-        out.Bool(note.warning);
-        if (note.warning) {
-            out.Key("kind");
-            out.String(LocationWarningName(note.kind));
-        }
-        out.Key("text");
-        out.String(note.text);
-        out.EndObject();
-    }
-    out.EndArray();
-    out.EndObject();
-    return out.Text();
+    return CheckJson(file, check.error, [&check](JsonWriter* out) {
+        out->Key("records");
+        out->Int(check.records);
+        out->Key("warnings");
+        out->Int(check.warnings);
+        WriteNotes(out, InLineOrder(check.notes), LocationWarningName);
+    });
 }
 
 int LocationCheckStatus(const LocationCheck& check) {
-    if (!check.error.empty())
-        return 2;
-    return check.warnings == 0 ? 0 : 1;
+    return CheckStatus(check.error, check.warnings);
 }
 
 } // namespace pqsim

@@ -1,0 +1,52 @@
+// What the file checkers share: their own game folder, the JSON frame and the exit status.
+#include "checker.h"
+
+#include "platform.h"
+
+#include <filesystem>
+
+namespace pqsim {
+
+namespace fs = std::filesystem;
+
+bool InTemporaryGameFolder(const char* prefix, const InFolder& fill, const InFolder& run,
+                           std::string* error) {
+    std::string folder = (fs::temp_directory_path() / (std::string(prefix) + ".XXXXXX")).string();
+    if (!sim::platform::MakeTemporaryFolder(&folder)) {
+        *error = "cannot make a temporary game folder";
+        return false;
+    }
+    bool ran = fill(folder, error) && run(folder, error);
+    std::error_code failure;
+    fs::remove_all(folder, failure);
+    return ran;
+}
+
+std::string CheckJson(const std::string& file, const std::string& error,
+                      const std::function<void(JsonWriter* out)>& body) {
+    JsonWriter out;
+    out.BeginObject();
+    out.Key("file");
+    out.String(file);
+    if (!error.empty()) {
+        out.Key("error");
+        out.String(error);
+    } else {
+        body(&out);
+    }
+    out.EndObject();
+    return out.Text();
+}
+
+int CheckStatus(const std::string& error, int warnings) {
+    if (!error.empty())
+        return 2;
+    return warnings == 0 ? 0 : 1;
+}
+
+std::string WarningCount(int warnings) {
+    return (warnings == 0 ? "no" : std::to_string(warnings)) +
+           (warnings == 1 ? " warning\n" : " warnings\n");
+}
+
+} // namespace pqsim

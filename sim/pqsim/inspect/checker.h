@@ -1,0 +1,54 @@
+// What the file checkers share: the game folder of their own that the plug-in reads the file from,
+// the notes as JSON, and the exit status. Each checker keeps what it explains and how.
+#pragma once
+
+#include "json.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pqsim {
+
+// Makes a temporary folder (named after prefix), has fill put the checked file and whatever else
+// the host reads into it, runs run with it as the game folder and removes it; false with a reason
+// when the folder cannot be made or fill or run fails.
+using InFolder = std::function<bool(const std::string& folder, std::string* error)>;
+bool InTemporaryGameFolder(const char* prefix, const InFolder& fill, const InFolder& run,
+                           std::string* error);
+
+// {"file": FILE, "error": ERROR} when the check could not run; else {"file": FILE, ...} with what
+// body writes after the file.
+std::string CheckJson(const std::string& file, const std::string& error,
+                      const std::function<void(JsonWriter* out)>& body);
+
+// "notes": [{"line", "warning", "kind" (warnings only), "text"}...] for any note type with those
+// members, the kind named by kindName.
+template <class Note, class KindName>
+void WriteNotes(JsonWriter* out, const std::vector<Note>& notes, KindName kindName) {
+    out->Key("notes");
+    out->BeginArray();
+    for (const Note& note : notes) {
+        out->BeginObject();
+        out->Key("line");
+        out->Int(note.line);
+        out->Key("warning");
+        out->Bool(note.warning);
+        if (note.warning) {
+            out->Key("kind");
+            out->String(kindName(note.kind));
+        }
+        out->Key("text");
+        out->String(note.text);
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
+// 0 without warnings, 1 with, 2 when the check could not run.
+int CheckStatus(const std::string& error, int warnings);
+
+// "no warnings", "1 warning", "N warnings", each with its line end.
+std::string WarningCount(int warnings);
+
+} // namespace pqsim
