@@ -17,6 +17,7 @@
 #include "screenshot.h"
 #include "sim.h"
 #include "steps.h"
+#include "text.h"
 
 #include <cstdio>
 #include <sstream>

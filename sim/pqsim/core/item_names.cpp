@@ -3,6 +3,8 @@
 // with weapon types (the stand-in's copy, kept apart from the plug-in's so that they can disagree).
 #include "item_names.h"
 
+#include "text.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -34,13 +36,6 @@ std::vector<std::string> Fields(std::string line) {
         fields.push_back(field);
     }
     return fields;
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
 }
 
 void TakeLine(const std::vector<std::string>& fields, const std::string& section,

@@ -2,58 +2,15 @@
 // Escaping covers quotes, backslashes, control characters and bytes above 0x7F.
 #include "json.h"
 
+#include "text.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace pqsim {
 
-namespace {
-
-// The short escapes JSON has names for; 0 when the byte has none.
-char ShortEscape(unsigned char byte) {
-    switch (byte) {
-    case '"':
-        return '"';
-    case '\\':
-        return '\\';
-    case '\b':
-        return 'b';
-    case '\f':
-        return 'f';
-    case '\n':
-        return 'n';
-    case '\r':
-        return 'r';
-    case '\t':
-        return 't';
-    default:
-        return 0;
-    }
-}
-
-void AppendEscaped(std::string* out, unsigned char byte) {
-    char name = ShortEscape(byte);
-    if (name != 0) {
-        out->push_back('\\');
-        out->push_back(name);
-    } else if (byte < 0x20 || byte >= 0x7F) {
-        char code[8];
-        std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(byte));
-        out->append(code);
-    } else {
-        out->push_back(static_cast<char>(byte));
-    }
-}
-
-} // namespace
-
 std::string JsonQuote(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        AppendEscaped(&out, static_cast<unsigned char>(c));
-    }
-    out.push_back('"');
-    return out;
+    return "\"" + Escaped(text, Escapes::kJson) + "\"";
 }
 
 std::string JsonFixed(double value) {
@@ -69,9 +26,7 @@ std::string JsonFixed(double value) {
 }
 
 std::string HexText(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
-    return text;
+    return "0x" + HexDigits(value);
 }
 
 void JsonWriter::BeforeValue() {

@@ -1,15 +1,42 @@
-// Texts from files and from the host shown on a terminal or in a message: every byte outside
-// printable ASCII as a C escape, so that nothing raw reaches the user's terminal.
+// Text helpers every room uses: escaping (for a terminal, a message or JSON), trimming, capitals,
+// hex digits and joining lines. Texts from files and from the host pass through an escaper before
+// they are shown, so that nothing raw reaches the user's terminal.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pqsim {
 
-// \n, \r, \t, \\ and \" by name, any other byte below 0x20 or from 0x7F up as \xNN.
-std::string CEscaped(const std::string& text);
+// How bytes outside printable ASCII are written.
+enum class Escapes {
+    kC,       // \n, \r, \t, \\ and \" by name, any other as \xNN
+    kJson,    // JSON's names (\b and \f too), any other as \u00NN
+    kHexOnly, // every one as \xNN, quotes and backslashes as they are
+};
+std::string Escaped(const std::string& text, Escapes style);
 
-// The same in double quotes.
+// C escapes (Escapes::kC), and the same in double quotes.
+std::string CEscaped(const std::string& text);
 std::string CQuoted(const std::string& text);
+
+// Drawn and shown texts as plain terminal text: bytes outside printable ASCII as \xNN.
+std::string Printable(const std::string& text);
+
+// Without the given blanks at either end (by default all of C's white space).
+std::string Trimmed(const std::string& text, const char* blanks = " \t\r\n\v\f");
+
+std::string Upper(std::string text);
+std::string Lower(std::string text);
+
+// value in hex digits, at least width of them, without "0x" ("%0*x", capitals with "%0*X").
+std::string HexDigits(uint64_t value, int width = 0, bool capitals = false);
+
+// The lines joined with '\n' between them, none after the last.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// Where a file's text starts: past a UTF-8 byte-order mark (3), or at 0.
+size_t WithoutByteOrderMark(const std::string& text);
 
 } // namespace pqsim

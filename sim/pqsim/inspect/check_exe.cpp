@@ -4,6 +4,7 @@
 
 #include "branch.h"
 #include "sim.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,16 +68,12 @@ template <class T> bool Read(const std::vector<uint8_t>& bytes, uint64_t offset,
 }
 
 std::string Hex(uint64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
+    return "0x" + HexDigits(value, 0, true);
 }
 
 // A 32-bit word as it is written in the build tables: all eight digits.
 std::string Word(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
+    return "0x" + HexDigits(value, 8, true);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {

@@ -240,12 +240,6 @@ void Warn(ItemCheck* check, int line, ItemWarning kind, const std::string& text)
     ++check->warnings;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The first row holding the name in one of the searched fields, or -1.
 template <size_t N>
 int FirstRow(const std::vector<std::vector<std::string>>& rows, const int (&fields)[N],

@@ -191,14 +191,6 @@ bool SameLetters(const std::string& a, const std::string& b) {
            });
 }
 
-std::string Trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    size_t start = text.find_first_not_of(blanks);
-    if (start == std::string::npos)
-        return "";
-    return text.substr(start, text.find_last_not_of(blanks) - start + 1);
-}
-
 // Why a line that is a marker but for blanks, a carriage return or its line end is not one;
 // empty for any other line.
 std::string LookalikeWarning(const LinePiece& piece) {

@@ -8,6 +8,7 @@
 #include "outcome.h"
 #include "steps.h"
 #include "terminal.h"
+#include "text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -145,9 +146,7 @@ std::string KeyName(const std::string& sequence) {
         } else if (c < 32 || c == 127) {
             name += "^" + std::string(1, static_cast<char>(c ^ 0x40));
         } else if (c > 127) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            name += hex;
+            name += "\\x" + HexDigits(c, 2);
         } else {
             name += static_cast<char>(c);
         }

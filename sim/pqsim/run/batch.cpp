@@ -21,14 +21,7 @@ namespace pqsim {
 namespace {
 
 constexpr char kSeparator[] = "---";
-
-std::string Trimmed(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) {
-        return "";
-    }
-    return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
-}
+constexpr char kBlanks[] = " \t\r"; // around a batch line's words
 
 bool IsAbsolute(const std::string& path) {
     return (!path.empty() && (path[0] == '/' || path[0] == '\\')) ||
@@ -45,7 +38,7 @@ std::string FolderOf(const std::string& path) {
 bool ParseSetting(const std::string& line, const std::string& folder, Scenario* scenario,
                   std::string* problem) {
     std::string name = line.substr(0, line.find_first_of(" \t"));
-    std::string value = Trimmed(line.substr(name.size()));
+    std::string value = Trimmed(line.substr(name.size()), kBlanks);
     if (name == "build") {
         if (value.size() != 1 || value[0] < '0' || value[0] > '6') {
             *problem = "the build must be a number from 0 to 6, not '" + CEscaped(value) + "'";
@@ -152,7 +145,7 @@ bool ReadBatch(std::istream& in, const std::string& folder, int build, const std
     for (int number = 1; std::getline(in, raw); ++number) {
         if (number == 1)
             raw.erase(0, WithoutByteOrderMark(raw));
-        std::string line = Trimmed(raw);
+        std::string line = Trimmed(raw, kBlanks);
         if (line == kSeparator) {
             if (used) {
                 each(current);

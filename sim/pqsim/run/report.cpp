@@ -6,6 +6,7 @@
 #include "log_overflow.h"
 #include "outcome.h"
 #include "sim.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -322,9 +323,7 @@ void WriteOutcomes(JsonWriter* out) {
 std::string ByteText(const std::vector<uint8_t>& bytes) {
     std::string text;
     for (uint8_t byte : bytes) {
-        char digits[4];
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        text += digits;
+        text += HexDigits(byte, 2);
     }
     return text;
 }
@@ -404,22 +403,6 @@ std::string Format(const char* format, double value) {
     char text[64];
     int length = std::snprintf(text, sizeof text, format, value);
     return length < 0 ? std::string() : std::string(text);
-}
-
-// Drawn and shown texts as plain terminal text: bytes outside printable ASCII become \xNN.
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned>(byte));
-            out += code;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
 }
 
 std::string SiteLine(int index) {

@@ -598,18 +598,6 @@ bool ParseSteps(const std::string& text, const std::string& where, std::vector<S
     return problems.empty();
 }
 
-size_t WithoutByteOrderMark(const std::string& text) {
-    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string joined;
-    for (const std::string& line : lines) {
-        joined += (joined.empty() ? "" : "\n") + line;
-    }
-    return joined;
-}
-
 bool PictureNameFine(const std::string& name, std::string* error) {
     std::string end = name.size() >= 4 ? name.substr(name.size() - 4) : "";
     for (char& c : end) {

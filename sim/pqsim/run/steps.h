@@ -36,10 +36,6 @@ LineResult ParseLine(const std::string& line, Step* step, std::string* error);
 bool ParseSteps(const std::string& text, const std::string& where, std::vector<Step>* steps,
                 std::string* error);
 
-// Where a file's text starts: past a UTF-8 byte-order mark (3), or at 0.
-size_t WithoutByteOrderMark(const std::string& text);
-std::string JoinLines(const std::vector<std::string>& lines);
-
 // A picture's file name must end in ".png" (any capitals); false with a reason if not.
 bool PictureNameFine(const std::string& name, std::string* error);
 
