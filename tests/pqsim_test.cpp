@@ -4,6 +4,7 @@
 #include "map.h"
 #include "sim.h"
 #include "steps.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 

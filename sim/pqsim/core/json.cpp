@@ -25,10 +25,6 @@ std::string JsonFixed(double value) {
     return number;
 }
 
-std::string HexText(uint32_t value) {
-    return "0x" + HexDigits(value);
-}
-
 void JsonWriter::BeforeValue() {
     if (afterKey_) {
         afterKey_ = false;

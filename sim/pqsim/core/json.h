@@ -16,9 +16,6 @@ std::string JsonQuote(const std::string& text);
 // the strings "NaN", "Infinity" and "-Infinity", so a reader can tell them from a missing value.
 std::string JsonFixed(double value);
 
-// "0x4a64e4": lower-case hex without padding.
-std::string HexText(uint32_t value);
-
 class JsonWriter {
   public:
     void BeginObject();

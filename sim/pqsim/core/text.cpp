@@ -91,6 +91,18 @@ std::string HexDigits(uint64_t value, int width, bool capitals) {
     return text;
 }
 
+std::string HexText(uint32_t value) {
+    return "0x" + HexDigits(value);
+}
+
+std::string ByteText(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    for (uint8_t byte : bytes) {
+        text += HexDigits(byte, 2);
+    }
+    return text;
+}
+
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string joined;
     for (const std::string& line : lines) {

@@ -33,6 +33,12 @@ std::string Lower(std::string text);
 // value in hex digits, at least width of them, without "0x" ("%0*x", capitals with "%0*X").
 std::string HexDigits(uint64_t value, int width = 0, bool capitals = false);
 
+// "0x4a64e4": lower-case hex without padding.
+std::string HexText(uint32_t value);
+
+// Bytes as hex digits, two per byte, in order ("005a").
+std::string ByteText(const std::vector<uint8_t>& bytes);
+
 // The lines joined with '\n' between them, none after the last.
 std::string JoinLines(const std::vector<std::string>& lines);
 

@@ -4,6 +4,7 @@
 
 #include "json.h"
 #include "sim.h"
+#include "text.h"
 
 #include <cstdio>
 

@@ -8,6 +8,9 @@
 
 namespace pqsim {
 
+// The three call sites by their short names, in sim::Site order.
+inline constexpr const char* kSiteNames[3] = {"frame", "key", "start"};
+
 std::string JsonReport(); // one JSON object, no line end
 // The same for one scenario of a batch, numbered from 1, and the same on Linux and Windows: each
 // site says where its CALL leads ("host", "plugin", "elsewhere") instead of giving addresses.

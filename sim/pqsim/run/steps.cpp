@@ -5,7 +5,9 @@
 #include "keys.h"
 #include "report.h"
 #include "screenshot.h"
+#include "set_fields.h"
 #include "sim.h"
+#include "step_words.h"
 #include "text.h"
 
 #include <cctype>
@@ -16,8 +18,6 @@
 
 namespace pqsim {
 
-using Words = std::vector<std::string>;
-
 struct StepKind {
     const char* name;
     const char* usage;   // the step as written, with its arguments
@@ -27,97 +27,10 @@ struct StepKind {
     void (*run)(const Step& step, const RunOptions& options);
 };
 
-enum class ValueKind { kFlag, kInt, kFloat };
-
-// A field is either plain (`set FIELD VALUE`) or indexed by a whole number, a model or a table
-// entry (`set FIELD INDEX VALUE`); exactly one of the two appliers is given.
-struct SetField {
-    const char* name;
-    ValueKind kind;
-    void (*apply)(double value);
-    void (*applyAt)(int32_t index, double value) = nullptr;
-};
-
 namespace {
 
 // One step's frame count at most: keeps a typo from running for hours.
 constexpr int64_t kMaxFrames = 1000000;
-
-// ---- Words and numbers -----------------------------------------------------------------------
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-Words SplitWords(const std::string& line) {
-    Words words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && IsBlank(line[i])) {
-            ++i;
-        }
-        size_t start = i;
-        while (i < line.size() && !IsBlank(line[i])) {
-            ++i;
-        }
-        if (i > start) {
-            words.push_back(line.substr(start, i - start));
-        }
-    }
-    return words;
-}
-
-bool ParseInteger(const std::string& word, int64_t low, int64_t high, int64_t* out) {
-    if (word.empty() || IsBlank(word[0])) {
-        return false;
-    }
-    errno = 0;
-    char* end = nullptr;
-    long long value = std::strtoll(word.c_str(), &end, 10);
-    if (errno != 0 || end != word.c_str() + word.size() || value < low || value > high) {
-        return false;
-    }
-    *out = value;
-    return true;
-}
-
-// A number written 0x... in hex.
-bool ParseHex(const std::string& word, int64_t low, int64_t high, int64_t* out) {
-    if (word.size() < 3 || word[0] != '0' || (word[1] != 'x' && word[1] != 'X') ||
-        word.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos ||
-        word.size() > 10) {
-        return false;
-    }
-    int64_t value = std::strtoll(word.c_str() + 2, nullptr, 16);
-    if (value < low || value > high) {
-        return false;
-    }
-    *out = value;
-    return true;
-}
-
-bool ParseAddress(const std::string& word, int64_t* out) {
-    return ParseHex(word, sim::kRangeBegin, sim::kRangeEnd - 1, out) ||
-           ParseInteger(word, sim::kRangeBegin, sim::kRangeEnd - 1, out);
-}
-
-bool ParseReal(const std::string& word, double* out) {
-    if (word.empty() || IsBlank(word[0])) {
-        return false;
-    }
-    errno = 0;
-    char* end = nullptr;
-    double value = std::strtod(word.c_str(), &end);
-    if (errno != 0 || end != word.c_str() + word.size() || !std::isfinite(value)) {
-        return false;
-    }
-    *out = value;
-    return true;
-}
-
-std::string BadNumber(const std::string& word, const char* what) {
-    return "bad number '" + word + "' (" + what + ")";
-}
 
 // ---- Parsers -----------------------------------------------------------------------------------
 
@@ -198,8 +111,6 @@ bool ParseFile(const Words& args, const std::string& rest, Step* step, std::stri
     step->text = rest.substr(first, last - first + 1);
     return PictureNameFine(step->text, error);
 }
-
-bool ParseSet(const Words& args, const std::string&, Step* step, std::string* error);
 
 // ---- Runners -----------------------------------------------------------------------------------
 
@@ -282,11 +193,7 @@ void RunShot(const Step& step, const RunOptions& options) {
 }
 
 void RunSet(const Step& step, const RunOptions&) {
-    if (step.field->applyAt != nullptr) {
-        step.field->applyAt(static_cast<int32_t>(step.numbers[0]), step.value);
-    } else {
-        step.field->apply(step.value);
-    }
+    ApplySet(step);
 }
 
 bool ParsePoke(const Words& args, const std::string&, Step* step, std::string* error) {
@@ -352,173 +259,6 @@ const StepKind kSteps[] = {
      RunUnload},
     {"load", "load", "loads the plug-in again; its start-up runs afresh", ParseNothing, RunLoad},
 };
-
-// ---- `set` fields ------------------------------------------------------------------------------
-
-void SetPlayerAxis(int axis, double value) {
-    sim::Player player = sim::GetPlayer();
-    float position[3] = {player.x, player.y, player.z};
-    position[axis] = static_cast<float>(value);
-    sim::SetPlayerPosition(position[0], position[1], position[2]);
-}
-
-// A field of the host's player or vehicle by the host's own name for it; a name the host does not
-// know is a mistake in the table below, and stops the program rather than doing nothing.
-void SetHostField(bool (*set)(const std::string&, double), const char* field, double value) {
-    if (!set(field, value)) {
-        std::fprintf(stderr, "pqsim: the host has no field '%s'\n", field);
-        std::abort();
-    }
-}
-
-// One field of the host's world, read, changed and written back.
-template <typename T, T sim::World::*member> void SetWorldField(double value) {
-    sim::World world = sim::GetWorld();
-    world.*member = static_cast<T>(value);
-    sim::SetWorld(world);
-}
-
-const SetField kFields[] = {
-    {"player.present", ValueKind::kFlag, [](double v) { sim::SetPlayerPresent(v != 0); }},
-    {"player.x", ValueKind::kFloat, [](double v) { SetPlayerAxis(0, v); }},
-    {"player.y", ValueKind::kFloat, [](double v) { SetPlayerAxis(1, v); }},
-    {"player.z", ValueKind::kFloat, [](double v) { SetPlayerAxis(2, v); }},
-    {"player.health", ValueKind::kFloat,
-     [](double v) { SetHostField(sim::SetPlayerField, "health", v); }},
-    {"player.armour", ValueKind::kFloat,
-     [](double v) { SetHostField(sim::SetPlayerField, "armour", v); }},
-    {"player.mass", ValueKind::kFloat,
-     [](double v) { SetHostField(sim::SetPlayerField, "mass", v); }},
-    {"player.heading", ValueKind::kFloat,
-     [](double v) { sim::SetPlayerHeading(static_cast<float>(v)); }},
-    {"vehicle.present", ValueKind::kFlag, [](double v) { sim::SetVehiclePresent(v != 0); }},
-    {"vehicle.x", ValueKind::kFloat, [](double v) { SetHostField(sim::SetVehicleField, "x", v); }},
-    {"vehicle.y", ValueKind::kFloat, [](double v) { SetHostField(sim::SetVehicleField, "y", v); }},
-    {"vehicle.z", ValueKind::kFloat, [](double v) { SetHostField(sim::SetVehicleField, "z", v); }},
-    {"vehicle.health", ValueKind::kFloat,
-     [](double v) { SetHostField(sim::SetVehicleField, "health", v); }},
-    {"vehicle.mass", ValueKind::kFloat,
-     [](double v) { SetHostField(sim::SetVehicleField, "mass", v); }},
-    {"vehicle.lock", ValueKind::kInt,
-     [](double v) { SetHostField(sim::SetVehicleField, "lock", v); }},
-    {"vehicle.heading", ValueKind::kFloat,
-     [](double v) { SetHostField(sim::SetVehicleField, "heading", v); }},
-    {"world.hour", ValueKind::kInt, SetWorldField<int, &sim::World::hour>},
-    {"world.minute", ValueKind::kInt, SetWorldField<int, &sim::World::minute>},
-    {"world.timescale", ValueKind::kFloat, SetWorldField<float, &sim::World::timeScale>},
-    {"world.weather", ValueKind::kInt, SetWorldField<int, &sim::World::forcedWeather>},
-    {"world.area", ValueKind::kInt, SetWorldField<int32_t, &sim::World::area>},
-    {"world.maxWanted", ValueKind::kInt, SetWorldField<int32_t, &sim::World::maxWanted>},
-    {"world.missionFlag", ValueKind::kInt,
-     [](double v) {
-         sim::World world = sim::GetWorld();
-         world.missionFlag = static_cast<uint8_t>(static_cast<int64_t>(v));
-         sim::SetWorld(world);
-     }},
-    {"pad.word", ValueKind::kInt,
-     [](double v) { sim::SetPadWord(static_cast<uint16_t>(static_cast<int64_t>(v))); }},
-    {"player.wanted", ValueKind::kFlag, [](double v) { sim::SetWantedRecordPresent(v != 0); }},
-    {"vehicle.model", ValueKind::kInt,
-     [](double v) { SetHostField(sim::SetVehicleField, "model", v); }},
-    {"handling.mass", ValueKind::kFloat, nullptr,
-     [](int32_t model, double v) { sim::SetHandlingMass(model, static_cast<float>(v)); }},
-    {"new.byte50", ValueKind::kInt,
-     [](double v) {
-         sim::SetNewVehicleBytes(static_cast<uint8_t>(static_cast<int64_t>(v)),
-                                 sim::GetNewVehicleBytes().byte1FB);
-     }},
-    {"new.byte1FB", ValueKind::kInt,
-     [](double v) {
-         sim::SetNewVehicleBytes(sim::GetNewVehicleBytes().byte50,
-                                 static_cast<uint8_t>(static_cast<int64_t>(v)));
-     }},
-    {"weapon.model", ValueKind::kInt, nullptr,
-     [](int32_t type, double v) { sim::SetWeaponModel(type, static_cast<int32_t>(v)); }},
-    {"mission.offset", ValueKind::kInt, nullptr,
-     [](int32_t mission, double v) { sim::SetMissionOffset(mission, static_cast<int32_t>(v)); }},
-    {"protect.refuse", ValueKind::kFlag, [](double v) { sim::RefuseProtect(v != 0); }},
-    {"ground.below", ValueKind::kFloat,
-     [](double v) { sim::SetGroundBelowOffset(static_cast<float>(v)); }},
-    {"alloc.fail", ValueKind::kFlag, [](double v) { sim::FailAllocations(v != 0); }},
-    {"vehicle.handling", ValueKind::kFlag,
-     [](double v) { SetHostField(sim::SetVehicleField, "handling", v); }},
-    {"null.GetInputPad", ValueKind::kFlag,
-     [](double v) { sim::ReturnNullFrom("GetInputPad", v != 0); }},
-    {"null.GetWeaponInfo", ValueKind::kFlag,
-     [](double v) { sim::ReturnNullFrom("GetWeaponInfo", v != 0); }},
-    {"null.StartScript", ValueKind::kFlag,
-     [](double v) { sim::ReturnNullFrom("StartScript", v != 0); }},
-};
-
-const SetField* FindField(const std::string& name) {
-    for (const SetField& field : kFields) {
-        if (name == field.name) {
-            return &field;
-        }
-    }
-    return nullptr;
-}
-
-bool ParseFieldValue(const SetField& field, const std::string& word, double* value) {
-    int64_t whole = 0;
-    switch (field.kind) {
-    case ValueKind::kFlag:
-        if (!ParseInteger(word, 0, 1, &whole)) {
-            return false;
-        }
-        *value = static_cast<double>(whole);
-        return true;
-    case ValueKind::kInt:
-        if (!ParseInteger(word, INT32_MIN, INT32_MAX, &whole) &&
-            !ParseHex(word, 0, UINT32_MAX, &whole)) {
-            return false;
-        }
-        *value = static_cast<double>(whole);
-        return true;
-    case ValueKind::kFloat:
-        return ParseReal(word, value);
-    }
-    return false;
-}
-
-const char* ValueKindText(ValueKind kind) {
-    switch (kind) {
-    case ValueKind::kFlag:
-        return "0 or 1";
-    case ValueKind::kInt:
-        return "a 32-bit whole number, or 0x and hex digits";
-    case ValueKind::kFloat:
-        return "a decimal number";
-    }
-    return "";
-}
-
-bool ParseSet(const Words& args, const std::string&, Step* step, std::string* error) {
-    const SetField* field = args.empty() ? nullptr : FindField(args[0]);
-    if (field == nullptr) {
-        *error = args.empty() ? "takes a field and a value: set FIELD VALUE"
-                              : "unknown field '" + args[0] + "'";
-        return false;
-    }
-    const bool indexed = field->applyAt != nullptr;
-    if (args.size() != (indexed ? 3u : 2u)) {
-        *error = indexed ? "takes a field, an index and a value: set " + args[0] + " INDEX VALUE"
-                         : "takes a field and a value: set FIELD VALUE";
-        return false;
-    }
-    int64_t index = 0;
-    if (indexed && !ParseInteger(args[1], INT32_MIN, INT32_MAX, &index)) {
-        *error = BadNumber(args[1], "a 32-bit whole number");
-        return false;
-    }
-    step->numbers = {index};
-    if (!ParseFieldValue(*field, args.back(), &step->value)) {
-        *error = BadNumber(args.back(), ValueKindText(field->kind));
-        return false;
-    }
-    step->field = field;
-    return true;
-}
 
 const StepKind* FindStep(const std::string& name) {
     for (const StepKind& kind : kSteps) {
@@ -634,22 +374,6 @@ std::vector<StepHelp> StepHelps() {
         helps.push_back({kind.usage, kind.meaning});
     }
     return helps;
-}
-
-std::vector<std::string> SetFieldHelps() {
-    std::vector<std::string> helps;
-    for (const SetField& field : kFields) {
-        helps.push_back(std::string(field.name) + " (" + ValueKindText(field.kind) + ")");
-    }
-    return helps;
-}
-
-std::vector<std::string> SetFieldNames() {
-    std::vector<std::string> names;
-    for (const SetField& field : kFields) {
-        names.push_back(field.name);
-    }
-    return names;
 }
 
 } // namespace pqsim

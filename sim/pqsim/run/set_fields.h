@@ -1,0 +1,16 @@
+// The `set` step's fields (`set FIELD VALUE`, `set FIELD INDEX VALUE`): the table behind the step's
+// parser, its runner and the help's list of fields.
+#pragma once
+
+#include "step_words.h"
+#include "steps.h"
+
+namespace pqsim {
+
+// Checks `set`'s words after the step name and fills the step's field, index and value.
+bool ParseSet(const Words& args, const std::string& rest, Step* step, std::string* error);
+
+// Writes the step's value into its field of the host.
+void ApplySet(const Step& step);
+
+} // namespace pqsim
