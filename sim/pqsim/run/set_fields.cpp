@@ -2,8 +2,8 @@
 // and how it is written into the host through sim.h.
 #include "set_fields.h"
 
-#include "step_words.h"
 #include "sim.h"
+#include "step_words.h"
 
 #include <cstdio>
 #include <cstdlib>
