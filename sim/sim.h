@@ -37,8 +37,7 @@ uint32_t Translate(int build, uint32_t reference);
 bool Boot(int build, const std::string& gameDir, std::string* error = nullptr);
 int CurrentBuild();
 
-// ---- Map of what the stand-in places
-// --------------------------------------------------------------
+// ---- Map of what the stand-in places ------------------------------------------------------------
 
 struct MapEntry {
     enum Kind {

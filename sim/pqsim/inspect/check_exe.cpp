@@ -76,7 +76,9 @@ std::string Word(uint32_t value) {
     return "0x" + HexDigits(value, 8, true);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+// The program's bytes, up to kLargestFile. Not core's ReadWholeFile: PQCheck shows these texts to
+// players after the file's name, and links nothing of the stand-in but this checker.
+bool ReadProgram(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         *error = "cannot open the file";
@@ -229,8 +231,7 @@ void FindSites(const Image& image, ExeCheck* check) {
     }
 }
 
-// ---- Verdict
-// -------------------------------------------------------------------------------------
+// ---- Verdict ------------------------------------------------------------------------------------
 
 std::string SitesWhere(const ExeCheck& check, Placement placement, bool call) {
     std::string list;
@@ -314,7 +315,7 @@ std::string SiteText(const SiteFinding& site) {
 ExeCheck CheckExe(const std::string& path) {
     ExeCheck check;
     Image image;
-    if (!ReadWholeFile(path, &image.bytes, &check.error) || !ReadHeaders(&image, &check))
+    if (!ReadProgram(path, &image.bytes, &check.error) || !ReadHeaders(&image, &check))
         return check;
     if (check.x86) {
         FindProbe(image, &check);

@@ -81,8 +81,7 @@ std::string KeyText(const KEY_EVENT_RECORD& key) {
     return c != 0 ? std::string(1, c) : std::string(); // Ctrl-C and Tab too; Shift alone: nothing
 }
 
-// ---- Drawing the session's escapes
-// ---------------------------------------------------------------
+// ---- Drawing the session's escapes --------------------------------------------------------------
 
 // ANSI colour numbers run red, green, blue in their bits; the console's run blue, green, red.
 WORD ConsoleColour(int ansi) {
