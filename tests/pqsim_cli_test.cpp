@@ -1,5 +1,8 @@
 // pqsim's command line as a user meets it: nothing fails silently. Each case runs pqsim and checks
 // the exit status and what it says on standard error (notes, every bad line, refused options).
+#include "options.h"
+#include "steps.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -282,32 +285,78 @@ TEST(PqsimCli, ARunPastTheLogWindowIsTracedWhole) {
     EXPECT_EQ(json.out.find("\"logDropped\":{\"calls\":0,"), std::string::npos);
 }
 
-// --help names every option, step and field, and where the docs are.
+namespace {
+
+// A value each option's placeholder stands for, one the parser takes.
+std::string SampleValue(const std::string& placeholder) {
+    const std::pair<const char*, const char*> kSamples[] = {
+        {"N", "1"}, {"FILE.png", "shot.png"}, {"FILTER", "no-drawing"}};
+    for (const auto& [name, value] : kSamples)
+        if (placeholder == name)
+            return value;
+    return "x";
+}
+
+// An option as written on a command line: "--build 1", "--trace=no-drawing", "--json".
+std::vector<std::string> Written(const pqsim::OptionInfo& option) {
+    std::string name = option.name;
+    size_t equals = name.find('=');
+    if (equals != std::string::npos)
+        return {name.substr(0, equals + 1) + SampleValue(name.substr(equals + 1))};
+    if (*option.value == 0)
+        return {name};
+    return {name, SampleValue(option.value)};
+}
+
+// Whether the parser takes the command line as the run it asks for, and why not.
+bool Accepted(const std::vector<std::string>& args, pqsim::RunMode mode, std::string* why) {
+    std::vector<const char*> argv = {"pqsim"};
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    pqsim::Options options;
+    pqsim::RunMode chosen = pqsim::kSessionRun;
+    if (!pqsim::ParseOptions(static_cast<int>(argv.size()), argv.data(), &options, why) ||
+        !pqsim::ChooseMode(options, &chosen, why))
+        return false;
+    if (chosen != mode) {
+        *why = "taken as " + pqsim::RunModeName(chosen);
+        return false;
+    }
+    return pqsim::CheckOptionsApply(options, mode, why);
+}
+
+} // namespace
+
+// The help is made from the option table; what can drift is the parser. Every row is given in
+// every run (after the option that asks for the run): accepted where the row names the run,
+// refused everywhere else.
 TEST(PqsimCli, HelpListsEverything) {
+    for (const pqsim::OptionInfo& option : pqsim::OptionTable()) {
+        for (unsigned bit = 1; bit <= pqsim::kLastRun; bit <<= 1) {
+            auto mode = static_cast<pqsim::RunMode>(bit);
+            std::vector<std::string> args;
+            for (const pqsim::OptionInfo& chooser : pqsim::OptionTable())
+                if (chooser.chooses == mode && &chooser != &option)
+                    args = Written(chooser);
+            for (const std::string& arg : Written(option))
+                args.push_back(arg);
+            std::string why;
+            bool applies = (option.modes & mode) != 0;
+            EXPECT_EQ(Accepted(args, mode, &why), applies)
+                << option.name << " in " << pqsim::RunModeName(mode) << ": " << why;
+        }
+    }
     Folder folder;
     Result result = Pqsim("--help", folder);
     EXPECT_EQ(result.status, 0);
-    for (const char* text : {"--build N",
-                             "--game-dir DIR",
-                             "--plugin FILE",
-                             "--script FILE",
-                             "-e STEP",
-                             "--trace",
-                             "--json",
-                             "--interactive",
-                             "--screenshot FILE.png",
-                             "--check-locations FILE",
-                             "--batch FILE",
-                             "--version",
-                             "frame [N]",
-                             "key CODE",
-                             "say TEXT",
-                             "shot FILE.png",
-                             "screen WIDTH HEIGHT",
-                             "player.present (0 or 1)",
-                             "world.timescale (a decimal number)",
-                             "alloc.fail",
-                             "docs/simulator.md"})
+    std::vector<std::string> listed = {"docs/simulator.md"};
+    for (const pqsim::OptionInfo& option : pqsim::OptionTable())
+        listed.push_back(option.name);
+    for (const pqsim::StepHelp& step : pqsim::StepHelps())
+        listed.push_back(step.usage);
+    for (const std::string& field : pqsim::SetFieldHelps())
+        listed.push_back(field);
+    for (const std::string& text : listed)
         EXPECT_NE(result.out.find(text), std::string::npos) << text;
 }
 
