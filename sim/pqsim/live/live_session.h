@@ -2,6 +2,7 @@
 // codes, frames run about 30 a second on the host's clock, and a panel shows the host's state.
 #pragma once
 
+#include "live_keys.h"
 #include "output.h"
 #include "sim.h"
 #include "trace_filter.h"
@@ -14,26 +15,6 @@ namespace pqsim {
 
 constexpr int kLiveScreenWidth = 640; // host units across the terminal, whatever its width
 constexpr int kPanelRows = 8;         // terminal rows below the host's screen
-
-// What a key does in the live session.
-enum class KeyAction {
-    kHost,   // passed to the host with its key code (the console ignores the codes it does not use)
-    kPrompt, // F2: opens pqsim's own prompt, which runs a step
-    kTrace,  // F3: shows or hides the pane of the last line's host calls
-    kQuit,   // F10 or Ctrl-C: ends the session
-    kIgnore, // a sequence the session does not know: dropped, shown in the panel
-};
-
-// One key read from the front of the terminal's input.
-struct TerminalKey {
-    size_t length = 0; // bytes it took; 0 when the input is empty or the key is not complete
-    KeyAction action = KeyAction::kIgnore;
-    int32_t code = 0; // the host's key code, for kHost
-};
-
-// Reads one key. With final set, input that stops inside an escape sequence is taken as it is
-// (a lone Escape); without, it waits for the rest (length 0).
-TerminalKey ReadTerminalKey(const std::string& input, bool final);
 
 // The host screen that a terminal of cols x rows stands for: kLiveScreenWidth units across, and
 // down in proportion to the rows above the panel, a character cell being twice as tall as wide.
