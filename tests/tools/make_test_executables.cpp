@@ -1,6 +1,6 @@
-// Writes the executable checker's test programs (tests/test_executables.h) into a folder, with
+// Writes the executable checker's test programs (tests/support/test_executables.h) into a folder, with
 // expected.tsv: name, exit status and verdict per line, for the Windows checkers under Wine.
-#include "test_executables.h"
+#include "support/test_executables.h"
 
 #include <cstdio>
 #include <fstream>

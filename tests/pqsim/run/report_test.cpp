@@ -1,6 +1,6 @@
 // pqsim's report of what the plug-in did to the host, driven through the step language: each case
 // is a short session and the JSON members that a wrong plug-in would change.
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 #include "report.h"
 #include "steps.h"
 

@@ -1,6 +1,6 @@
 // World commands end to end: weather, clock, time scale, area and missions, with their
 // acknowledgements, value reports and silent refusals.
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 using namespace pqtest;
 

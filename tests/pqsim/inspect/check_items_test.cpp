@@ -1,7 +1,7 @@
 // The item file checker: the names it says CREATE and WEAPON take are the ones they take in the
 // stand-in host, and each surprise in a small file gives its warning.
 #include "check_items.h"
-#include "run_pqsim.h"
+#include "support/run_pqsim.h"
 
 #include <gtest/gtest.h>
 

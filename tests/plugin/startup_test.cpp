@@ -1,7 +1,7 @@
 // Loading the plug-in into the stand-in host: build detection and translation, the binding table,
 // the three redirected calls, and the host running on through them.
 #include "branch.h"
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The console as a player meets it in the stand-in host: opening and closing, the welcome line,
 // typing, deleting, recalling and submitting, the pad lock, and what is drawn each frame.
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 using namespace pqtest;
 

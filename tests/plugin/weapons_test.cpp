@@ -1,6 +1,6 @@
 // Weapon commands end to end: a catalogue name to a host weapon type by its row, the host calls
 // each command makes in order, and the refusals.
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The saved-locations file as the game-start hook reads it, fixture by fixture, and teleporting to
 // the names it gave.
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 using namespace pqtest;
 

@@ -1,5 +1,5 @@
 // The name catalogue read from the item definition file on the first frame, fixture by fixture.
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 #include <cstring>
 

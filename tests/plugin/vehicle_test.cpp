@@ -1,6 +1,6 @@
 // Commands on the vehicle the player is in: health, mass and its default, lock state, and
 // position with ground placement and the player's heading.
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 using namespace pqtest;
 

@@ -1,6 +1,6 @@
 // Player commands end to end: health, armour, mass, position (typed, on the ground, by saved
 // name) and the wanted level, with their reports and silent refusals.
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 #include <cmath>
 

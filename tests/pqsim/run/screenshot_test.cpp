@@ -1,6 +1,6 @@
 // Screenshots: the console's frame rendered over the backdrop, checked where text must and must not
 // be, its colours and text scale, and the PNG file's own size fields.
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 #include "screenshot.h"
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The executable checker on programs made from the stand-in's own tables: one per build, and one
 // for each way a program can fail to take the console or fail to be read; through pqsim too.
 #include "check_exe.h"
-#include "run_pqsim.h"
-#include "test_executables.h"
+#include "support/run_pqsim.h"
+#include "support/test_executables.h"
 
 #include <gtest/gtest.h>
 

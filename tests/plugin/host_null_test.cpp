@@ -1,6 +1,6 @@
 // A host that answers null where a record is expected (no pad record, no weapon information, no
 // free script record, a vehicle without a handling record): the plug-in does nothing then.
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 using namespace pqtest;
 

@@ -3,7 +3,7 @@
 # (none may be lost), types commands, steers the host from pqsim's prompt, shows the call pane,
 # presses keys the console does not use, resizes and quits with F10; the terminal must come back
 # as it was, and the record must replay to the same host state. Exit 77: skipped.
-# Usage: tests/interactive_tmux.sh PQSIM
+# Usage: tests/pqsim/live/live_session_tmux.sh PQSIM
 set -u
 pqsim=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -123,8 +123,8 @@ for want in "health 55.000" "weapons 9:30" "1 starts" "| 1+9"; do
 done
 
 if ((failures == 0)); then
-  echo "interactive_tmux: every check passed"
+  echo "live_session_tmux: every check passed"
   exit 0
 fi
-echo "interactive_tmux: $failures check(s) failed"
+echo "live_session_tmux: $failures check(s) failed"
 exit 1

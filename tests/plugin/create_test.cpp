@@ -1,6 +1,6 @@
 // CREATE end to end: which catalogue row a name picks, the three kinds, placement in front of the
 // player on the ground, heading, the record's bits, and the refusals.
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 #include <cmath>
 

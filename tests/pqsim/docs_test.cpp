@@ -1,6 +1,6 @@
 // docs/commands.md against the plug-in: the table lists exactly the plug-in's commands, and every
 // example, run through pqsim in the sample game folder, shows the reply the table gives.
-#include "run_pqsim.h"
+#include "support/run_pqsim.h"
 #include "sim.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Which command a typed line runs, and with what argument: the table's order, half-typed commands
 // ending the search, whole-word matching, and extra spaces moving the argument.
-#include "host_fixture.h"
+#include "support/host_fixture.h"
 
 using namespace pqtest;
 
