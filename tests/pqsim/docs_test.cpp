@@ -1,7 +1,7 @@
 // docs/commands.md against the plug-in: the table lists exactly the plug-in's commands, and every
 // example, run through pqsim in the sample game folder, shows the reply the table gives.
-#include "support/run_pqsim.h"
 #include "sim.h"
+#include "support/run_pqsim.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// Writes the executable checker's test programs (tests/support/test_executables.h) into a folder, with
-// expected.tsv: name, exit status and verdict per line, for the Windows checkers under Wine.
+// Writes the executable checker's test programs (tests/support/test_executables.h) into a folder,
+// with expected.tsv: name, exit status and verdict per line, for the Windows checkers under Wine.
 #include "support/test_executables.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Why a line did nothing, as pqsim tells it from the call log: each line of a table is submitted
 // in a fresh session and its outcome (verdict and reason) is read from pqsim's --json report.
-#include "support/host_fixture.h"
 #include "outcome.h"
+#include "support/host_fixture.h"
 #include "support/run_pqsim.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 # Usage: tests/pqsim/live/live_session_tmux.sh PQSIM
 set -u
 pqsim=$1
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../../.." && pwd)
 
 if ! command -v tmux >/dev/null; then
   echo "SKIP: tmux is not installed (scripts/setup installs it)"

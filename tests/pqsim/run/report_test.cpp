@@ -1,8 +1,8 @@
 // pqsim's report of what the plug-in did to the host, driven through the step language: each case
 // is a short session and the JSON members that a wrong plug-in would change.
-#include "support/host_fixture.h"
 #include "report.h"
 #include "steps.h"
+#include "support/host_fixture.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Screenshots: the console's frame rendered over the backdrop, checked where text must and must not
 // be, its colours and text scale, and the PNG file's own size fields.
-#include "support/host_fixture.h"
 #include "screenshot.h"
+#include "support/host_fixture.h"
 
 #include <cstdlib>
 
