@@ -1,5 +1,6 @@
 // The host's file routines over a game folder.
 #include "support/host_only.h"
+#include "support/temp_files.h"
 
 #include "branch.h"
 #include "keys.h"
@@ -29,9 +30,9 @@ using Close = void (*)(uint32_t);
 using SetDirectory = void (*)(const char*);
 
 TEST(Files, ReadLinesWholeWithTheirCarriageReturns) {
-    char folder[] = "/tmp/pqsim-files-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string dir = folder;
+    TempFolder folder("pqsim-files");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string& dir = folder.Path();
     mkdir((dir + "/data").c_str(), 0755);
     std::ofstream(dir + "/data/lines.txt", std::ios::binary) << "coordinates\r\nend\nlast";
     std::ofstream(dir + "/top.txt", std::ios::binary) << "0123456789";
@@ -73,7 +74,6 @@ TEST(Files, ReadLinesWholeWithTheirCarriageReturns) {
     EXPECT_EQ(reads[2], "ReadFileLine(1, 100) -> \"last\"");
     EXPECT_EQ(reads[3], "ReadFileLine(1, 100) -> 0");
     EXPECT_EQ(reads[4], "ReadFileLine(99, 100) -> 0");
-    std::system(("rm -rf " + dir).c_str());
 }
 
 } // namespace

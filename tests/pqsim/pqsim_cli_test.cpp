@@ -2,6 +2,7 @@
 // the exit status and what it says on standard error (notes, every bad line, refused options).
 #include "options.h"
 #include "steps.h"
+#include "support/temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace {
 
+using Folder = pqtest::TempFolder;
+
 struct Result {
     int status;
     std::string out, err;
@@ -22,25 +25,6 @@ std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// A folder of the test's own, removed afterwards, with files written into it.
-class Folder {
-  public:
-    Folder() {
-        char pattern[] = "/tmp/pqcli.XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string Write(const std::string& name, const std::string& content) const {
-        std::string file = path_ + "/" + name;
-        std::ofstream(file, std::ios::binary) << content;
-        return file;
-    }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 Result Pqsim(const std::string& arguments, const Folder& folder) {
     std::string out = folder.Path() + "/out", err = folder.Path() + "/err";

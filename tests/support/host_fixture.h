@@ -2,6 +2,8 @@
 // player's keystrokes as one-line helpers.
 #pragma once
 
+#include "support/temp_files.h"
+
 #include "keys.h"
 #include "sim.h"
 
@@ -111,20 +113,15 @@ const std::vector<std::string> kNothing = {};
 // A game folder of the test's own: the sample's files, with some replaced or removed.
 class GameDir {
   public:
-    GameDir() {
-        char pattern[] = "/tmp/pqgame.XXXXXX";
-        path_ = mkdtemp(pattern);
-        std::system(("cp -r " + SampleGameDir() + "/. " + path_).c_str());
-    }
-    ~GameDir() { std::system(("rm -rf " + path_).c_str()); }
+    GameDir() { std::system(("cp -r " + SampleGameDir() + "/. " + folder_.Path()).c_str()); }
     void Write(const std::string& name, const std::string& content) {
-        std::ofstream(path_ + "/" + name, std::ios::binary) << content;
+        folder_.Write(name, content);
     }
-    void Remove(const std::string& name) { std::remove((path_ + "/" + name).c_str()); }
-    const std::string& Path() const { return path_; }
+    void Remove(const std::string& name) { std::remove((folder_.Path() + "/" + name).c_str()); }
+    const std::string& Path() const { return folder_.Path(); }
 
   private:
-    std::string path_;
+    TempFolder folder_{"pqgame"};
 };
 
 } // namespace pqtest

@@ -2,6 +2,7 @@
 // for each way a program can fail to take the console or fail to be read; through pqsim too.
 #include "check_exe.h"
 #include "support/run_pqsim.h"
+#include "support/temp_files.h"
 #include "support/test_executables.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,10 @@
 namespace {
 
 // The case's program written to a file of the test's own, removed afterwards.
-class ProgramFile {
+class ProgramFile : public pqtest::TempFile {
   public:
-    explicit ProgramFile(const testexe::Case& program) {
-        char pattern[] = "/tmp/pqcheckexe.XXXXXX";
-        close(mkstemp(pattern));
-        path_ = pattern;
-        std::ofstream(path_, std::ios::binary)
-            .write(reinterpret_cast<const char*>(program.file.data()),
-                   static_cast<std::streamsize>(program.file.size()));
-    }
-    ~ProgramFile() { std::remove(path_.c_str()); }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
+    explicit ProgramFile(const testexe::Case& program)
+        : TempFile(std::string(program.file.begin(), program.file.end()), "pqcheckexe") {}
 };
 
 bool HasLine(const std::string& text, const std::string& line) {

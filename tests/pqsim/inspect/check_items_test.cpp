@@ -2,6 +2,7 @@
 // stand-in host, and each surprise in a small file gives its warning.
 #include "check_items.h"
 #include "support/run_pqsim.h"
+#include "support/temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,9 @@ using pqsim::ItemWarning;
 
 namespace {
 
+using pqtest::TempFile;
+
 const std::string kGameDir = std::string(PQ_SOURCE_DIR) + "/sim/gamedir";
-
-class TempFile {
-  public:
-    explicit TempFile(const std::string& content) {
-        char pattern[] = "/tmp/pqitems.XXXXXX";
-        close(mkstemp(pattern));
-        path_ = pattern;
-        std::ofstream(path_, std::ios::binary) << content;
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 using pqsim::TableSource;
 // Each expectation holds both where the tables are read at their exported names and where they

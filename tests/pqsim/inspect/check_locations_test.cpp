@@ -2,6 +2,7 @@
 // gives, in order, and its exit status, both called directly and through pqsim's command line.
 #include "check_locations.h"
 #include "support/run_pqsim.h"
+#include "support/temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,7 @@ using pqsim::LocationWarning;
 
 namespace {
 
-// A file of the test's own, removed afterwards.
-class TempFile {
-  public:
-    explicit TempFile(const std::string& content) {
-        char pattern[] = "/tmp/pqlocations.XXXXXX";
-        int fd = mkstemp(pattern);
-        close(fd);
-        path_ = pattern;
-        std::ofstream(path_, std::ios::binary) << content;
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-};
+using pqtest::TempFile;
 
 std::string SampleFile() {
     std::ifstream in(std::string(PQ_SOURCE_DIR) + "/sim/gamedir/PQConsole.dat", std::ios::binary);
