@@ -131,7 +131,7 @@ int RunSession(const Options& options) {
     for (const std::string& note : pqsim::GameDirNotes(options.gameDir)) {
         PrintMessage("note: " + note);
     }
-    pqsim::KeepOverflow(options.trace);
+    pqsim::KeepOverflow(options.trace, &kPrinted);
     if (!StartHost(options, &error)) {
         return Fail(kExitFailure, error);
     }

@@ -5,6 +5,7 @@
 #include "sim.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace pqsim {
 namespace {
@@ -16,6 +17,7 @@ OutcomeStream stream;
 bool tracing = false;
 std::FILE* spill = nullptr; // the printed entries that left the window, when tracing
 bool spilled = false;       // something was written since the file was made
+std::function<void(const std::string&)> note; // where a note for the user goes, if anywhere
 
 void Spill(const std::string& entry) {
     if (spill != nullptr) {
@@ -32,11 +34,9 @@ void Restart() {
         std::fclose(spill);
     spill = std::tmpfile();
     spilled = false;
-    if (spill == nullptr)
-        std::fprintf(stderr,
-                     "pqsim: note: cannot make a temporary file: the trace shows only the "
-                     "last %s entries\n",
-                     std::to_string(sim::kCallLogWindow).c_str());
+    if (spill == nullptr && note)
+        note("note: cannot make a temporary file: the trace shows only the last " +
+             std::to_string(sim::kCallLogWindow) + " entries");
 }
 
 bool Shown(const std::string& entry, bool hostEvents, TraceFilter filter) {
@@ -58,8 +58,9 @@ bool ReadLine(std::FILE* file, std::string* line) {
 
 } // namespace
 
-void KeepOverflow(bool trace) {
+void KeepOverflow(bool trace, const Output* output) {
     tracing = trace;
+    note = output != nullptr ? output->message : nullptr;
     sim::LogOverflow overflow;
     overflow.call = [](const sim::HostCall& call) {
         stream.Add(call);

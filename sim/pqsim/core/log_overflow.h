@@ -3,6 +3,7 @@
 #pragma once
 
 #include "outcome.h"
+#include "output.h"
 #include "trace_filter.h"
 
 #include <functional>
@@ -13,8 +14,8 @@ namespace pqsim {
 
 // From now on in this process; each time the host's log is emptied (a Boot) what was kept ends.
 // With trace, entries are printed to a temporary file; without one (it cannot be made) the trace
-// shows only the window, and a note on standard error says so.
-void KeepOverflow(bool trace);
+// shows only the window, and a note on the output says so.
+void KeepOverflow(bool trace, const Output* output = nullptr);
 
 // Every submitted line's outcome since the log was last emptied.
 std::vector<LineOutcome> RunOutcomes();

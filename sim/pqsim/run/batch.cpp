@@ -190,7 +190,7 @@ bool ParseBatch(const std::string& text, const std::string& folder, int build,
 
 int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin,
              const Output& output, bool trace, TraceFilter filter) {
-    KeepOverflow(trace);
+    KeepOverflow(trace, &output);
     int failed = 0;
     for (size_t i = 0; i < scenarios.size(); ++i) {
         failed += RunScenario(scenarios[i], static_cast<int>(i + 1), plugin, trace, filter, output)
@@ -246,7 +246,7 @@ int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
         output.message(error);
         return 2;
     }
-    KeepOverflow(trace);
+    KeepOverflow(trace, &output);
     int number = 0, failed = 0;
     ReadBatch(
         in, folder, build, defaultDir,
