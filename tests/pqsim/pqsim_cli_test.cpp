@@ -2,6 +2,7 @@
 // the exit status and what it says on standard error (notes, every bad line, refused options).
 #include "options.h"
 #include "steps.h"
+#include "support/run_pqsim.h"
 #include "support/temp_files.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,9 @@ std::string Slurp(const std::string& path) {
 
 Result Pqsim(const std::string& arguments, const Folder& folder) {
     std::string out = folder.Path() + "/out", err = folder.Path() + "/err";
-    std::string command = "cd '" + folder.Path() + "' && " + PQ_SOURCE_DIR + "/scripts/run32 " +
-                          PQ_PQSIM_PATH + " --plugin " + PQ_PLUGIN_PATH + " " + arguments + " >" +
-                          out + " 2>" + err;
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    int status = pqtest::StatusOf("cd '" + folder.Path() + "' && " +
+                                  pqtest::PqsimCommand(arguments) + " >" + out + " 2>" + err);
+    return {status, Slurp(out), Slurp(err)};
 }
 
 const std::string kGameDir = std::string(PQ_SOURCE_DIR) + "/sim/gamedir";
