@@ -133,6 +133,12 @@ struct ProtectCall {
 std::vector<ProtectCall> ProtectLog();
 void RefuseProtect(bool refuse);           // every later VirtualProtect fails (returns 0)
 uint32_t PageProtection(uint32_t address); // Windows protection constant of that page
+// Makes the host page holding the address no memory at all, as where a program laid out otherwise
+// has none: the plug-in's reads and writes of it fault, VirtualProtect refuses it, and host code on
+// it does not run (a pass of a site whose routine lies there reaches nothing). false maps it back
+// with its bytes and protection; Boot maps every page. False outside the range or before a Boot.
+bool SetPageUnmapped(uint32_t address, bool unmapped);
+bool PageUnmapped(uint32_t address);
 
 // ---- Host memory the plug-in was not allowed to touch ------------------------------------------
 

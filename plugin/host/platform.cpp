@@ -41,21 +41,44 @@ bool ChangeProtection(HostAddress address, uint32_t size, uint32_t protection, u
     return true;
 }
 
-bool RedirectCall(HostAddress site, const void* target, HostAddress* formerTarget) {
+namespace {
+
+// Points the CALL at site, whose page is writable now, to target and gives back its former target.
+void RewriteCall(HostAddress site, const void* target, HostAddress* formerTarget) {
     const uint8_t* code = reinterpret_cast<const uint8_t*>(site);
-    if (code[0] != CallOpcode)
-        return false;
     int32_t displacement;
     std::memcpy(&displacement, code + 1, sizeof displacement);
     const HostAddress after = site + CallInstructionSize;
-    const HostAddress former = after + static_cast<uint32_t>(displacement);
-
-    uint32_t previous = 0;
-    if (!ChangeProtection(site, CallInstructionSize, ProtectionExecuteReadWrite, &previous))
-        return false;
-    *formerTarget = former;
+    *formerTarget = after + static_cast<uint32_t>(displacement);
     *reinterpret_cast<volatile uint8_t*>(site) = CallOpcode; // the same byte: the opcode stays
     ExchangeDisplacement(site + 1, reinterpret_cast<uintptr_t>(target) - after);
+}
+
+bool HoldsCall(HostAddress site) {
+    return *reinterpret_cast<const uint8_t*>(site) == CallOpcode;
+}
+
+} // namespace
+
+bool RedirectCall(HostAddress site, const void* target, HostAddress* formerTarget,
+                  SiteCertainty certainty) {
+    uint32_t previous = 0;
+    if (certainty == SiteCertainty::Known) {
+        if (!HoldsCall(site) ||
+            !ChangeProtection(site, CallInstructionSize, ProtectionExecuteReadWrite, &previous))
+            return false;
+    } else {
+        // The address may be no memory at all in a program laid out differently, and reading it
+        // would fault. The system changes the protection of committed memory only, so a change
+        // that succeeded makes the read safe.
+        if (!ChangeProtection(site, CallInstructionSize, ProtectionExecuteReadWrite, &previous))
+            return false;
+        if (!HoldsCall(site)) {
+            ChangeProtection(site, CallInstructionSize, previous, &previous);
+            return false;
+        }
+    }
+    RewriteCall(site, target, formerTarget);
     ChangeProtection(site, CallInstructionSize, previous, &previous);
     return true;
 }

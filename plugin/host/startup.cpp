@@ -34,8 +34,12 @@ void InstallHooks() {
     ResetConsoleState();
     for (const InterceptionPoint& point : InterceptionPoints) {
         HostAddress former = 0;
-        // A site without a CALL (an executable we do not know) is left as it is.
-        if (RedirectCall(TranslateAddress(point.reference), point.hook, &former))
+        const HostAddress site = TranslateAddress(point.reference);
+        // In an executable we do not know, build 1's sites are a guess: one that is no memory or
+        // holds no CALL is left as it is.
+        const SiteCertainty certainty =
+            CurrentHostBuild != 0 ? SiteCertainty::Known : SiteCertainty::Guessed;
+        if (RedirectCall(site, point.hook, &former, certainty))
             *point.savedTarget = former;
     }
 }

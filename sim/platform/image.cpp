@@ -15,6 +15,7 @@ constexpr uint32_t kPageNoAccess = 0x01;
 
 bool mapped = false;
 uint32_t pageProtection[kPageCount];
+bool pageUnmapped[kPageCount]; // no memory at all to the plug-in and the host's own code
 std::vector<ProtectCall> protectLog;
 bool refuseProtect = false;
 image::WriteWatcher writeWatcher = nullptr;
@@ -24,6 +25,18 @@ uint32_t PageIndex(uint32_t address) {
 }
 void* At(uint32_t address) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
+}
+
+// What the system holds a page to: no access at all while it stands for memory that is not there.
+uint32_t SystemProtection(uint32_t page) {
+    return pageUnmapped[page] ? kPageNoAccess : pageProtection[page];
+}
+
+bool AnyUnmapped(uint32_t address, uint32_t size) {
+    for (uint32_t page = PageIndex(address); page <= PageIndex(address + size - 1); ++page)
+        if (pageUnmapped[page])
+            return true;
+    return false;
 }
 
 bool Allows(uint32_t protection, bool write) {
@@ -40,7 +53,7 @@ template <class Copy> void WithOpenPages(uint32_t address, uint32_t size, bool w
     uint32_t first = PageIndex(address), last = PageIndex(address + size - 1);
     bool allowed = true;
     for (uint32_t page = first; page <= last; ++page)
-        allowed = allowed && Allows(pageProtection[page], write);
+        allowed = allowed && Allows(SystemProtection(page), write);
     if (allowed) {
         copy();
         return;
@@ -51,7 +64,7 @@ template <class Copy> void WithOpenPages(uint32_t address, uint32_t size, bool w
     copy();
     for (uint32_t page = first; page <= last; ++page)
         platform::SetProtection(kRangeBegin + page * image::kPageSize, image::kPageSize,
-                                pageProtection[page]);
+                                SystemProtection(page));
 }
 
 } // namespace
@@ -81,6 +94,8 @@ void Clear() {
     std::memset(At(first), 0, kRangeEnd - first);
     for (uint32_t& protection : pageProtection)
         protection = kPageReadWrite;
+    for (bool& unmapped : pageUnmapped)
+        unmapped = false;
 }
 
 bool Protect(uint32_t begin, uint32_t end, uint32_t protection) {
@@ -91,9 +106,16 @@ bool Protect(uint32_t begin, uint32_t end, uint32_t protection) {
     uint32_t pageBegin = kRangeBegin + first * kPageSize;
     if (!platform::SetProtection(pageBegin, (last - first + 1) * kPageSize, protection))
         return false;
-    for (uint32_t page = first; page <= last; ++page)
+    for (uint32_t page = first; page <= last; ++page) {
         pageProtection[page] = protection;
+        if (pageUnmapped[page])
+            platform::SetProtection(kRangeBegin + page * kPageSize, kPageSize, kPageNoAccess);
+    }
     return true;
+}
+
+bool Unmapped(uint32_t address, uint32_t size) {
+    return mapped && Contains(address, size) && AnyUnmapped(address, size ? size : 1);
 }
 
 uint32_t ProtectionOf(uint32_t address) {
@@ -138,6 +160,20 @@ uint32_t PageProtection(uint32_t address) {
     return image::ProtectionOf(address);
 }
 
+// The page keeps its bytes and its protection underneath, so that mapping it back restores both.
+bool SetPageUnmapped(uint32_t address, bool unmapped) {
+    if (!image::Mapped() || !image::Contains(address, 1))
+        return false;
+    uint32_t page = PageIndex(address);
+    pageUnmapped[page] = unmapped;
+    return platform::SetProtection(kRangeBegin + page * image::kPageSize, image::kPageSize,
+                                   SystemProtection(page));
+}
+
+bool PageUnmapped(uint32_t address) {
+    return image::Unmapped(address, 1);
+}
+
 uint8_t ByteAt(uint32_t address) {
     return image::Read<uint8_t>(address);
 }
@@ -151,7 +187,8 @@ namespace sim::image {
 
 // The kernel call as the plug-in sees it on Windows: every page that [address, address + size)
 // touches gets the new protection; the old one is that of the first page. Outside the host
-// range, with a size of 0, without a place for the old value or while refused, it fails.
+// range, with a size of 0, without a place for the old value, on a page that is not mapped (as the
+// system refuses memory that is not committed) or while refused, it fails.
 int VirtualProtectCall(void* address, unsigned long size, unsigned long newProtection,
                        unsigned long* oldProtection) {
     uint32_t begin = AddressOf(address);
@@ -159,6 +196,7 @@ int VirtualProtectCall(void* address, unsigned long size, unsigned long newProte
                      false};
     bool usable = !refuseProtect && oldProtection && size != 0 &&
                   Contains(begin, static_cast<uint32_t>(size)) &&
+                  !AnyUnmapped(begin, static_cast<uint32_t>(size)) &&
                   platform::Supported(static_cast<uint32_t>(newProtection));
     if (usable) {
         uint32_t old = ProtectionOf(begin);

@@ -20,6 +20,8 @@ void Clear();
 // Gives pages the Windows protection without logging (the host's own set-up).
 bool Protect(uint32_t begin, uint32_t end, uint32_t protection);
 uint32_t ProtectionOf(uint32_t address);
+// Whether [address, address + size) touches a page set as not mapped (SetPageUnmapped).
+bool Unmapped(uint32_t address, uint32_t size);
 // Whether [address, address + size) lies in the range (size 0 counts as one byte).
 bool Contains(uint32_t address, uint32_t size);
 // Forgets the VirtualProtect log and the refusal switch.

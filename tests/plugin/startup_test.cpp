@@ -223,18 +223,79 @@ TEST(StartUp, InstallingResetsTheConsole) {
     sim::UnloadPlugin();
 }
 
+namespace {
+
+// The protection changes the plug-in made at one address, in order: true for each that succeeded.
+std::vector<bool> ChangesAt(uint32_t address) {
+    std::vector<bool> changes;
+    for (const sim::ProtectCall& call : sim::ProtectLog())
+        if (call.address == address)
+            changes.push_back(call.succeeded);
+    return changes;
+}
+
+} // namespace
+
 // An executable we do not know may hold anything at a site: without a CALL there it stays as is.
+// It is read only once its page has been opened, and the page's protection is put back.
 TEST(StartUp, LeavesASiteWithoutACallAlone) {
     ASSERT_TRUE(Boot(0));
     const uint32_t keySite = sim::SiteAddress(sim::kKeySite);
     sim::PokeByte(keySite, 0x90);
+    const uint32_t protection = sim::PageProtection(keySite);
     uint8_t before[5];
     for (int b = 0; b < 5; ++b)
         before[b] = sim::ByteAt(keySite + b);
     ASSERT_TRUE(Load());
     for (int b = 0; b < 5; ++b)
         EXPECT_EQ(sim::ByteAt(keySite + b), before[b]);
+    EXPECT_EQ(ChangesAt(keySite), (std::vector<bool>{true, true}));
+    EXPECT_EQ(sim::PageProtection(keySite), protection);
     EXPECT_EQ(sim::SymbolAt(sim::SiteTarget(sim::kFrameSite)), "ConsoleFrameHook");
     EXPECT_EQ(sim::SymbolAt(sim::SiteTarget(sim::kStartSite)), "GameStartHook");
     sim::UnloadPlugin();
+}
+
+// In a known build the sites are host code: a site without a CALL is seen before any protection
+// change and is not opened at all, as the start-up has always done there.
+TEST(StartUp, KnownBuildChecksASiteBeforeOpeningIt) {
+    ASSERT_TRUE(Boot(3));
+    const uint32_t keySite = sim::SiteAddress(sim::kKeySite);
+    sim::PokeByte(keySite, 0x90);
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(sim::ByteAt(keySite), 0x90);
+    EXPECT_TRUE(ChangesAt(keySite).empty());
+    EXPECT_EQ(ChangesAt(sim::SiteAddress(sim::kFrameSite)), (std::vector<bool>{true, true}));
+    sim::UnloadPlugin();
+}
+
+// A program laid out otherwise may have no memory at all where build 1 has a site. The plug-in
+// must not read there (that read would fault in the game at start): the refused protection change
+// tells it so, it leaves the site alone, takes the others, and the host runs on through them.
+TEST(StartUp, UnknownBuildLeavesASiteOnAnUnmappedPageAlone) {
+    for (int missing = 0; missing < 3; ++missing) {
+        SCOPED_TRACE(kHooks[missing]);
+        ASSERT_TRUE(Boot(0));
+        const uint32_t absent = sim::SiteAddress(kSites[missing]);
+        ASSERT_TRUE(sim::SetPageUnmapped(absent, true));
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(sim::SiteTarget(kSites[missing]), sim::HostSiteTarget(kSites[missing]));
+        EXPECT_EQ(ChangesAt(absent), (std::vector<bool>{false}));
+        for (int i = 0; i < 3; ++i) {
+            if (i == missing)
+                continue;
+            EXPECT_EQ(sim::SymbolAt(sim::SiteTarget(kSites[i])), kHooks[i]);
+            EXPECT_EQ(*Symbol<uint32_t>(kSavedTargets[i]), sim::HostSiteTarget(kSites[i]));
+        }
+        // The host's code on the missing page does not run; the rest passes through the hooks.
+        for (int frame = 0; frame < 3; ++frame)
+            sim::PassFrame();
+        sim::PassKey(kBackspace);
+        sim::PassGameStart();
+        const sim::PassCounts counts = sim::HostTargetsReached();
+        EXPECT_EQ(counts.frames, missing == 0 ? 0 : 3);
+        EXPECT_EQ(counts.keys, missing == 1 ? 0 : 1);
+        EXPECT_EQ(counts.starts, missing == 2 ? 0 : 1);
+        sim::UnloadPlugin();
+    }
 }

@@ -59,6 +59,8 @@ TEST(PqsimSteps, EveryStepFormIsAccepted) {
         "set mission.offset 2 -1",
         "poke 0x602528 0x90",
         "poke 6300968 144",
+        "set page.unmapped 0x602528 1",
+        "set page.unmapped 6300968 0",
         "unload",
         "load",
     };
@@ -107,6 +109,9 @@ TEST(PqsimSteps, BadStepsAndNumbersAreErrors) {
         "poke 0xA20000 0",
         "poke 0x602528 256",
         "poke 0x602528",
+        "set page.unmapped 0x602528",
+        "set page.unmapped 0x3FFFFF 1",
+        "set page.unmapped 0x602528 2",
         "load now",
     };
     for (const char* line : bad) {
@@ -155,9 +160,11 @@ TEST(PqsimSteps, EverySetFieldReachesTheHost) {
     ASSERT_TRUE(sim::Boot(1, std::string(PQ_SOURCE_DIR) + "/sim/gamedir", &error)) << error;
     for (const std::string& name : pqsim::SetFieldNames()) {
         pqsim::Step step;
-        // An indexed field (a model, a table entry) takes the index before the value.
+        // An indexed field (a model, a table entry, a host address) takes the index before the
+        // value; the page is mapped back at once, so the fields after it see the host whole.
         const bool plain = Parse("set " + name + " 1", &step) == pqsim::LineResult::kStep;
-        ASSERT_TRUE(plain || Parse("set " + name + " 1 1", &step) == pqsim::LineResult::kStep)
+        ASSERT_TRUE(plain || Parse("set " + name + " 1 1", &step) == pqsim::LineResult::kStep ||
+                    Parse("set " + name + " 0xA1F000 0", &step) == pqsim::LineResult::kStep)
             << name;
         pqsim::RunStep(step);
     }

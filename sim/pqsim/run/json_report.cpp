@@ -58,6 +58,10 @@ void WriteSites(JsonWriter* out, bool portable) {
         out->String(kSiteNames[i]);
         out->Key("address");
         out->String(HexText(sim::SiteAddress(site)));
+        if (sim::PageUnmapped(sim::SiteAddress(site))) {
+            out->Key("unmapped");
+            out->Bool(true);
+        }
         if (portable) {
             out->Key("leadsTo");
             out->String(LeadsTo(site));

@@ -12,13 +12,14 @@ namespace pqsim {
 
 enum class ValueKind { kFlag, kInt, kFloat };
 
-// A field is either plain (`set FIELD VALUE`) or indexed by a whole number, a model or a table
-// entry (`set FIELD INDEX VALUE`); exactly one of the two appliers is given.
+// A field is either plain (`set FIELD VALUE`) or indexed by a whole number, a model, a table
+// entry or a host address (`set FIELD INDEX VALUE`); exactly one of the two appliers is given.
 struct SetField {
     const char* name;
     ValueKind kind;
     void (*apply)(double value);
     void (*applyAt)(int32_t index, double value) = nullptr;
+    bool indexIsAddress = false;
 };
 
 namespace {
@@ -105,6 +106,11 @@ const SetField kFields[] = {
     {"mission.offset", ValueKind::kInt, nullptr,
      [](int32_t mission, double v) { sim::SetMissionOffset(mission, static_cast<int32_t>(v)); }},
     {"protect.refuse", ValueKind::kFlag, [](double v) { sim::RefuseProtect(v != 0); }},
+    {"page.unmapped", ValueKind::kFlag, nullptr,
+     [](int32_t address, double v) {
+         sim::SetPageUnmapped(static_cast<uint32_t>(address), v != 0);
+     },
+     true},
     {"ground.below", ValueKind::kFloat,
      [](double v) { sim::SetGroundBelowOffset(static_cast<float>(v)); }},
     {"alloc.fail", ValueKind::kFlag, [](double v) { sim::FailAllocations(v != 0); }},
@@ -177,7 +183,11 @@ bool ParseSet(const Words& args, const std::string&, Step* step, std::string* er
         return false;
     }
     int64_t index = 0;
-    if (indexed && !ParseInteger(args[1], INT32_MIN, INT32_MAX, &index)) {
+    if (indexed && field->indexIsAddress && !ParseAddress(args[1], &index)) {
+        *error = BadNumber(args[1], "a host address from 0x400000 to 0xA1FFFF");
+        return false;
+    }
+    if (indexed && !field->indexIsAddress && !ParseInteger(args[1], INT32_MIN, INT32_MAX, &index)) {
         *error = BadNumber(args[1], "a 32-bit whole number");
         return false;
     }

@@ -41,6 +41,9 @@ std::string SiteLine(int index) {
         passed += ", " + std::to_string(returns.differed) +
                   " of them returned other than the host's target";
     }
+    if (sim::PageUnmapped(sim::SiteAddress(site))) {
+        passed += ", its page not mapped";
+    }
     return "  " + name + HexText(sim::SiteAddress(site)) + " -> " +
            (symbol.empty() ? HexText(target) : symbol) + " (host target " +
            HexText(sim::HostSiteTarget(site)) + ")" + passed + "\n";
