@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testexe {
@@ -27,6 +28,8 @@ struct Recipe {
     bool probeWithoutBytes = false; // the probe's section has no bytes in the file
     int siteWithoutCall = -1;       // this site holds filler instead of its CALL
     bool cut = false;               // the file ends halfway
+    // Version information strings (name, value), in a resource section of their own; none if empty.
+    std::vector<std::pair<std::string, std::string>> version;
 };
 
 template <class T> void Put(std::vector<uint8_t>* file, size_t at, T value) {
@@ -41,6 +44,61 @@ inline std::vector<uint32_t> Points(int build) {
     for (uint32_t reference : sim::kSiteReference)
         points.push_back(sim::Translate(build, reference));
     return points;
+}
+
+// One block of version information: its length, value length, type, key, value and blocks, each
+// key, value and block starting on a 4-byte boundary.
+inline std::vector<uint8_t> VersionBlock(const std::string& key, const std::vector<uint8_t>& value,
+                                         uint16_t valueLength, uint16_t type,
+                                         const std::vector<std::vector<uint8_t>>& children) {
+    std::vector<uint8_t> block(6, 0);
+    for (char c : key) {
+        block.push_back(static_cast<uint8_t>(c));
+        block.push_back(0);
+    }
+    block.resize(block.size() + 2, 0);
+    block.resize((block.size() + 3) & ~size_t(3), 0);
+    block.insert(block.end(), value.begin(), value.end());
+    for (const std::vector<uint8_t>& child : children) {
+        block.resize((block.size() + 3) & ~size_t(3), 0);
+        block.insert(block.end(), child.begin(), child.end());
+    }
+    Put<uint16_t>(&block, 0, static_cast<uint16_t>(block.size()));
+    Put<uint16_t>(&block, 2, valueLength);
+    Put<uint16_t>(&block, 4, type);
+    return block;
+}
+
+// A resource section at rva holding one version resource with these strings.
+inline std::vector<uint8_t>
+VersionResources(uint32_t rva, const std::vector<std::pair<std::string, std::string>>& strings) {
+    std::vector<std::vector<uint8_t>> entries;
+    for (const auto& [name, text] : strings) {
+        std::vector<uint8_t> value;
+        for (char c : text + std::string(1, '\0')) {
+            value.push_back(static_cast<uint8_t>(c));
+            value.push_back(0);
+        }
+        entries.push_back(VersionBlock(name, value, static_cast<uint16_t>(text.size() + 1), 1, {}));
+    }
+    std::vector<uint8_t> fixed(52, 0);
+    Put<uint32_t>(&fixed, 0, 0xFEEF04BD);
+    auto table = VersionBlock("040904B0", {}, 0, 1, entries);
+    auto info = VersionBlock("StringFileInfo", {}, 0, 1, {table});
+    auto root = VersionBlock("VS_VERSION_INFO", fixed, 52, 0, {info});
+    // Type 16 (version), name 1, language 0x409: three directories of one entry each.
+    std::vector<uint8_t> section(88, 0);
+    const uint32_t subdirectory = 0x80000000;
+    const uint32_t entry[3][2] = {{16, subdirectory | 24}, {1, subdirectory | 48}, {0x409, 72}};
+    for (int level = 0; level < 3; ++level) {
+        Put<uint16_t>(&section, 24 * level + 14, 1);
+        Put<uint32_t>(&section, 24 * level + 16, entry[level][0]);
+        Put<uint32_t>(&section, 24 * level + 20, entry[level][1]);
+    }
+    Put<uint32_t>(&section, 72, rva + 88);
+    Put<uint32_t>(&section, 76, static_cast<uint32_t>(root.size()));
+    section.insert(section.end(), root.begin(), root.end());
+    return section;
 }
 
 // A Windows program whose sections are the pages around those addresses, filled with kFiller.
@@ -110,6 +168,24 @@ inline std::vector<uint8_t> Make(const Recipe& recipe) {
         uint32_t address = points[1 + site];
         auto call = sim::EncodeBranch(sim::Branch::kCall, address, address + 0x1000); // a routine
         std::memcpy(&file[offsetOf(address)], call.data(), call.size());
+    }
+    if (!recipe.version.empty() && !recipe.x64) {
+        // One more section after the last page: the resources, named by data directory 2.
+        const uint32_t rva = pages.back() + kPage;
+        std::vector<uint8_t> resources = VersionResources(rva, recipe.version);
+        resources.resize(kPage, 0);
+        size_t at = table + pages.size() * 40;
+        std::memcpy(&file[at], ".rsrc\0\0", 8);
+        Put<uint32_t>(&file, at + 8, kPage);
+        Put<uint32_t>(&file, at + 12, rva);
+        Put<uint32_t>(&file, at + 16, kPage);
+        Put<uint32_t>(&file, at + 20, static_cast<uint32_t>(file.size()));
+        file.insert(file.end(), resources.begin(), resources.end());
+        Put<uint16_t>(&file, header + 2, static_cast<uint16_t>(pages.size() + 1));
+        Put<uint32_t>(&file, optional + 56, rva + kPage);
+        Put<uint32_t>(&file, optional + 92, 16); // data directories
+        Put<uint32_t>(&file, optional + 112, rva);
+        Put<uint32_t>(&file, optional + 116, kPage);
     }
     if (recipe.cut)
         file.resize(file.size() / 2);

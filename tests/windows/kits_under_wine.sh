@@ -43,6 +43,9 @@ welcome="Thank you for using harrowgateley's Pocketquill v${version%%.*}."
 grep -qF "$welcome" <<<"$readme" || die "the player's read-me does not quote '$welcome'"
 programs=$(cut -f1 "$player/expected.tsv" | tr '\n' ' ')
 
+# A saved-places file as Notepad saves it by default: Windows line ends, which lose every place.
+printf 'coordinates\r\nharbour 1000.5 -200 15\r\nend\r\n' >"$player/crlf.dat"
+
 windows() { echo "Z:${1//\//\\}"; } # Wine's drive Z: is the Unix root
 {
   echo "@echo off"
@@ -58,6 +61,10 @@ windows() { echo "Z:${1//\//\\}"; } # Wine's drive Z: is the Unix root
   echo "cd /d $(windows "$player")"
   echo "PQCheck $programs>pqcheck.out 2>&1"
   echo ">pqcheck.status echo %errorlevel%"
+  echo "PQCheck /? >pqcheckhelp.out 2>&1"
+  echo ">pqcheckhelp.status echo %errorlevel%"
+  echo "PQCheck PQConsole.dat crlf.dat PQConsole.dll . >pqcheckmore.out 2>&1"
+  echo ">pqcheckmore.status echo %errorlevel%"
   echo "cd /d $(windows "$kit")"
   echo "${first[1]}"
   echo ">live.status echo %errorlevel%"
@@ -176,10 +183,26 @@ while IFS=$'\t' read -r name code expected; do
   grep -qF -- "$expected" <<<"$pqcheck" || fail "PQCheck on $name: no '$expected'"
   [[ $name != site-without-call.exe ]] || grep -qxF -- "$expected" <<<"$checkexe" ||
     fail "pqsim --check-exe on $name: no '$expected'"
-  [[ $code != 2 ]] || grep -q "^$name: " <<<"$pqcheck" || fail "PQCheck on $name"
+  [[ $code != 2 ]] || grep -qx "$name:" <<<"$pqcheck" || fail "PQCheck on $name"
 done <"$player/expected.tsv"
 [[ $(status "$player/pqcheck.status") == 2 ]] ||
   fail "PQCheck exited with $(status "$player/pqcheck.status"), not the worst of its files (2)"
+
+# PQCheck's usage, and its answers in a player's words: the saved-places files through the DLL's
+# own loader, the DLL's version information, a folder.
+[[ $(status "$player/pqcheckhelp.status") == 0 ]] && grep -qF "PQCheck PQConsole.dat" \
+  <<<"$(text "$player/pqcheckhelp.out")" || fail "PQCheck /? gave no usage"
+more=$(text "$player/pqcheckmore.out")
+for expected in "TP will know no place from this file. Every line is as the console expects." \
+  "  line 1: not a marker: it has a carriage return (Windows line end); a marker line holds \"coordinates\" and nothing else" \
+  'version information: product "Pocketquill", version @VERSION@' \
+  "This is a folder: drop the game's program inside it (its .exe file), not the folder."; do
+  expected=${expected//@VERSION@/$version}
+  grep -qF -- "$expected" <<<"$more" || fail "PQCheck said no '$expected': $more"
+done
+grep -q "Save the file with Unix line ends (LF)" <<<"$more" || fail "PQCheck said not how to fix crlf.dat"
+[[ $(status "$player/pqcheckmore.status") == 2 ]] ||
+  fail "PQCheck on the saved places, the DLL and a folder exited with $(status "$player/pqcheckmore.status")"
 
 [[ ! -s $out/failures ]] || die "$(wc -l <"$out/failures") failures (outputs and the last pane in $out)"
 echo "both archives unpacked and run under Wine: demo, picture, live session, checkers"

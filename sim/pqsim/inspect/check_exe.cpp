@@ -7,10 +7,14 @@
 #include "text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sys/stat.h>
 
 namespace pqsim {
 namespace {
@@ -28,6 +32,8 @@ constexpr uint32_t kImageBase32 = 28;         //   PE32: 32-bit image base
 constexpr uint32_t kImageBase64 = 24;         //   PE32+: 64-bit image base
 constexpr uint32_t kImageSize = 56;           //   32-bit size of the image in memory
 constexpr uint32_t kHeadersSize = 60;         //   32-bit size of the headers in the file
+constexpr uint32_t kDirectoryCount = 92;      //   PE32: 32-bit number of data directories
+constexpr uint32_t kResourceDirectory = 112;  //   PE32: the resources' address and size
 constexpr uint32_t kSectionHeaderSize = 40;   // each section: name, then
 constexpr uint32_t kVirtualSize = 8;          //   32-bit size in memory
 constexpr uint32_t kVirtualAddress = 12;      //   32-bit address, from the image base
@@ -57,6 +63,7 @@ struct Section {
 struct Image {
     std::vector<uint8_t> bytes;
     uint32_t headersSize = 0, imageSize = 0;
+    uint32_t resources = 0, resourcesSize = 0; // from the image base; 0 when it has none
     std::vector<Section> sections;
 };
 
@@ -76,12 +83,15 @@ std::string Word(uint32_t value) {
     return "0x" + HexDigits(value, 8, true);
 }
 
+// A shortcut file starts with its header size and the shell link class's identifier.
+constexpr uint8_t kShortcutStart[] = {0x4C, 0, 0, 0, 0x01, 0x14, 0x02, 0};
+
 // The program's bytes, up to kLargestFile. Not core's ReadWholeFile: PQCheck shows these texts to
 // players after the file's name, and links nothing of the stand-in but this checker.
 bool ReadProgram(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
-        *error = "cannot open the file";
+        *error = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
     }
     std::streamoff size = in.tellg();
@@ -92,9 +102,43 @@ bool ReadProgram(const std::string& path, std::vector<uint8_t>* bytes, std::stri
     bytes->resize(static_cast<size_t>(size));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) {
-        *error = "cannot read the file";
+        *error = std::string("cannot read the file: ") + std::strerror(errno);
         return false;
     }
+    return true;
+}
+
+// What the system knows of the path before it is read: a missing file and a folder are answered
+// here, the same on every system; otherwise the size and the date a player can recognise.
+bool LookAtPath(const std::string& path, ExeCheck* check) {
+    // Some systems' stat refuses a folder's path with a separator at its end.
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\') &&
+           trimmed[trimmed.size() - 2] != ':')
+        trimmed.pop_back();
+    struct stat facts {};
+    if (stat(trimmed.c_str(), &facts) != 0) {
+        const int reason = errno;
+        check->error = std::string("cannot open the file: ") + std::strerror(reason);
+        check->answer =
+            reason == ENOENT
+                ? "There is no such file. Check the game's program itself "
+                  "(the .exe file in the game's folder)."
+                : "PQCheck cannot open this file: " + std::string(std::strerror(reason)) + ".";
+        return false;
+    }
+    if (S_ISDIR(facts.st_mode)) {
+        check->error = "a folder, not a file";
+        check->answer = "This is a folder: drop the game's program inside it (its .exe file), "
+                        "not the folder.";
+        return false;
+    }
+    char date[32] = "";
+    const std::time_t changed = facts.st_mtime;
+    if (const std::tm* local = std::localtime(&changed))
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", local);
+    check->facts = std::to_string(static_cast<unsigned long long>(facts.st_size)) + " bytes" +
+                   (date[0] ? std::string(", last changed ") + date : std::string());
     return true;
 }
 
@@ -200,6 +244,12 @@ bool ReadHeaders(Image* image, ExeCheck* check) {
     check->kind += ", image base " + Hex(check->imageBase);
     if (!ReadSections(bytes, optional + optionalSize, sections, image, &check->error))
         return false;
+    uint32_t directories = 0;
+    if (Read(bytes, optional + kDirectoryCount, &directories) && directories > 2 &&
+        optionalSize >= kResourceDirectory + 8) {
+        Read(bytes, optional + kResourceDirectory, &image->resources);
+        Read(bytes, optional + kResourceDirectory + 4, &image->resourcesSize);
+    }
     check->x86 = machine == kX86;
     return true;
 }
@@ -231,6 +281,142 @@ void FindSites(const Image& image, ExeCheck* check) {
     }
 }
 
+// ---- The file's version information --------------------------------------------------------
+
+constexpr uint32_t kVersionType = 16; // the resource type of version information
+constexpr uint32_t kSubdirectory = 0x80000000;
+constexpr uint32_t kFixedInfoSignature = 0xFEEF04BD;
+constexpr size_t kLongestValue = 80; // a value shown is cut there
+
+// The offset field of a resource directory's entry with that id (or of its first entry).
+bool ResourceEntry(const std::vector<uint8_t>& bytes, uint64_t directory, bool first, uint32_t id,
+                   uint32_t* target) {
+    uint16_t named = 0, ids = 0;
+    if (!Read(bytes, directory + 12, &named) || !Read(bytes, directory + 14, &ids))
+        return false;
+    for (uint32_t i = 0; i < uint32_t(named) + ids; ++i) {
+        uint32_t name = 0;
+        if (!Read(bytes, directory + 16 + 8ull * i, &name) ||
+            !Read(bytes, directory + 20 + 8ull * i, target))
+            return false;
+        if (first || name == id)
+            return true;
+    }
+    return false;
+}
+
+// Where the version resource's bytes lie in the file: type, then its first name and language.
+bool FindVersionResource(const Image& image, uint32_t imageBase, uint64_t* at, uint32_t* size) {
+    uint64_t root = 0;
+    uint32_t entry = 0, rva = 0;
+    if (image.resources == 0 ||
+        Locate(image, imageBase, imageBase + image.resources, 16, &root) != Placement::kInFile ||
+        !ResourceEntry(image.bytes, root, false, kVersionType, &entry) ||
+        !(entry & kSubdirectory) ||
+        !ResourceEntry(image.bytes, root + (entry & ~kSubdirectory), true, 0, &entry) ||
+        !(entry & kSubdirectory) ||
+        !ResourceEntry(image.bytes, root + (entry & ~kSubdirectory), true, 0, &entry) ||
+        (entry & kSubdirectory) || !Read(image.bytes, root + entry, &rva) ||
+        !Read(image.bytes, root + entry + 4, size))
+        return false;
+    return Locate(image, imageBase, imageBase + rva, *size, at) == Placement::kInFile;
+}
+
+// One block of the version information: a length, a key, a value and blocks inside it, each
+// starting on a 4-byte boundary of the information.
+struct Block {
+    uint64_t end = 0, value = 0, children = 0;
+    uint16_t valueLength = 0, type = 0;
+    std::string key;
+};
+
+uint64_t Aligned(uint64_t at, uint64_t origin) {
+    return origin + ((at - origin + 3) & ~uint64_t(3));
+}
+
+bool ReadBlock(const std::vector<uint8_t>& bytes, uint64_t at, uint64_t limit, uint64_t origin,
+               Block* block) {
+    uint16_t length = 0, unit = 0;
+    if (!Read(bytes, at, &length) || !Read(bytes, at + 2, &block->valueLength) ||
+        !Read(bytes, at + 4, &block->type) || length < 6 || at + length > limit)
+        return false;
+    block->end = at + length;
+    block->key.clear();
+    uint64_t p = at + 6;
+    for (; p + 2 <= block->end && Read(bytes, p, &unit) && unit != 0; p += 2)
+        block->key += unit >= 0x20 && unit < 0x7F ? static_cast<char>(unit) : '?';
+    if (unit != 0)
+        return false;
+    block->value = Aligned(p + 2, origin);
+    // A text value's length counts 16-bit units, a binary one's bytes.
+    uint64_t valueBytes = block->type == 1 ? 2ull * block->valueLength : block->valueLength;
+    block->children = Aligned(std::min(block->value + valueBytes, block->end), origin);
+    return true;
+}
+
+std::string TextValue(const std::vector<uint8_t>& bytes, const Block& block) {
+    std::string text;
+    uint16_t unit = 0;
+    for (uint64_t p = block.value; p + 2 <= block.end && Read(bytes, p, &unit) && unit != 0;
+         p += 2) {
+        if (text.size() == kLongestValue)
+            return text + "...";
+        text += unit >= 0x20 && unit < 0x7F ? static_cast<char>(unit) : '?';
+    }
+    return text;
+}
+
+// The blocks directly inside one, in order.
+std::vector<Block> Children(const std::vector<uint8_t>& bytes, const Block& parent,
+                            uint64_t origin) {
+    std::vector<Block> children;
+    Block child;
+    for (uint64_t at = parent.children;
+         at < parent.end && ReadBlock(bytes, at, parent.end, origin, &child);
+         at = Aligned(child.end, origin))
+        children.push_back(child);
+    return children;
+}
+
+// "version information: product "X", version 1.2, description "Y", company "Z"", or "" when
+// the file has none.
+std::string VersionInformation(const Image& image, uint32_t imageBase) {
+    uint64_t origin = 0;
+    uint32_t size = 0;
+    Block root;
+    if (!FindVersionResource(image, imageBase, &origin, &size) ||
+        !ReadBlock(image.bytes, origin, origin + size, origin, &root))
+        return "";
+    std::map<std::string, std::string> strings;
+    for (const Block& info : Children(image.bytes, root, origin)) {
+        if (info.key != "StringFileInfo")
+            continue;
+        for (const Block& table : Children(image.bytes, info, origin))
+            for (const Block& entry : Children(image.bytes, table, origin))
+                strings.emplace(entry.key, TextValue(image.bytes, entry));
+    }
+    uint32_t signature = 0, high = 0, low = 0;
+    if (strings["FileVersion"].empty() && Read(image.bytes, root.value, &signature) &&
+        signature == kFixedInfoSignature && Read(image.bytes, root.value + 8, &high) &&
+        Read(image.bytes, root.value + 12, &low))
+        strings["FileVersion"] = std::to_string(high >> 16) + "." + std::to_string(high & 0xFFFF) +
+                                 "." + std::to_string(low >> 16) + "." +
+                                 std::to_string(low & 0xFFFF);
+    const std::pair<const char*, const char*> shown[] = {{"ProductName", "product \""},
+                                                         {"FileVersion", "version "},
+                                                         {"FileDescription", "description \""},
+                                                         {"CompanyName", "company \""}};
+    std::string text;
+    for (const auto& [key, label] : shown) {
+        const std::string& value = strings[key];
+        if (value.empty())
+            continue;
+        const bool quoted = label[std::strlen(label) - 1] == '"';
+        text += (text.empty() ? "" : ", ") + std::string(label) + value + (quoted ? "\"" : "");
+    }
+    return text.empty() ? "" : "version information: " + text;
+}
+
 // ---- Verdict ------------------------------------------------------------------------------------
 
 std::string SitesWhere(const ExeCheck& check, Placement placement, bool call) {
@@ -249,14 +435,23 @@ int CountCalls(const ExeCheck& check) {
                                           [](const SiteFinding& site) { return site.call; }));
 }
 
+const char kPackedAnswer[] =
+    "PQCheck cannot tell from the file whether the console will work: part of this program is "
+    "packed and unpacked only when it runs. An unpacked program of a known version is needed.";
+
 void Decide(ExeCheck* check) {
     check->status = 1;
     if (!check->x86) {
+        check->answer = "This is not the game's program: the console works only with the game's "
+                        "32-bit program, and this one is not. Drop the game's own .exe file.";
         check->verdict = "the console will not attach: it is a 32-bit x86 plug-in and loads "
                          "only into the 32-bit game";
         return;
     }
     if (check->probePlacement == Placement::kOutsideImage) {
+        check->answer = "This program is not laid out like any version of the game that "
+                        "Pocketquill knows: the console will not work with it. Is it the game's "
+                        "own program?";
         check->verdict = "the console will not attach: this program's image does not reach the "
                          "build probe at " +
                          Hex(sim::kProbeAddress) +
@@ -264,6 +459,7 @@ void Decide(ExeCheck* check) {
         return;
     }
     if (check->probePlacement == Placement::kNoFileBytes) {
+        check->answer = kPackedAnswer;
         check->verdict = "cannot tell from the file: the build probe has no bytes in it, so this "
                          "program's code is probably unpacked only when it runs";
         return;
@@ -272,6 +468,17 @@ void Decide(ExeCheck* check) {
     std::string outside = SitesWhere(*check, Placement::kOutsideImage, false);
     std::string noCall = SitesWhere(*check, Placement::kInFile, false);
     if (check->build == 0) {
+        const int calls = CountCalls(*check);
+        check->answer =
+            calls == 0 ? "This program is not one Pocketquill knows, and none of the 3 places "
+                         "where the console joins in looks as it expects: the console will not "
+                         "work with it."
+                       : "This program is not one Pocketquill knows (" + std::to_string(calls) +
+                             " of the 3 places where the console joins in look as it expects). "
+                             "You can try it: it may work if the program is laid out like the "
+                             "first known version, or misbehave if not. Keep a copy of the "
+                             "game's program first, and read \"An unknown version\" in "
+                             "README.txt.";
         check->verdict = "the probe word " + Word(check->probeWord) +
                          " is no build's: the plug-in will use build 1's addresses unchanged and "
                          "take the call sites that hold a CALL there (" +
@@ -280,10 +487,15 @@ void Decide(ExeCheck* check) {
         return;
     }
     std::string build = "build " + std::to_string(check->build);
+    check->answer = "This game program is " + build +
+                    ", but it has been changed where the console joins in (modified or packed): "
+                    "the console will not work with it. An unchanged program of that version is "
+                    "needed.";
     if (!outside.empty()) {
         check->verdict = "the console will not attach (" + build + "): the call site at " +
                          outside + " lies outside this program's image";
     } else if (!unpacked.empty()) {
+        check->answer = kPackedAnswer;
         check->verdict = "cannot tell from the file (" + build + "): the call site at " + unpacked +
                          " has no bytes in it, so the code there is probably "
                          "unpacked only when the program runs";
@@ -293,6 +505,9 @@ void Decide(ExeCheck* check) {
                          "(the executable may be modified or packed)";
     } else {
         check->verdict = "the console will attach (" + build + ")";
+        check->answer = "This game program is " + build +
+                        ": the console will work. Copy PQConsole.dll into the game's folder, "
+                        "beside it.";
         check->status = 0;
     }
 }
@@ -310,14 +525,38 @@ std::string SiteText(const SiteFinding& site) {
     return "no CALL instruction (the byte " + Hex(site.firstByte) + "): the console leaves it";
 }
 
+// The answer to a file that cannot be read as a program, from what it holds.
+std::string UnreadableAnswer(const std::vector<uint8_t>& bytes, const std::string& error) {
+    if (bytes.size() >= sizeof kShortcutStart &&
+        std::equal(std::begin(kShortcutStart), std::end(kShortcutStart), bytes.begin()))
+        return "This file is a shortcut, not the game's program: drop the game's .exe file "
+               "itself (in the game's folder), not a shortcut to it.";
+    if (error.find("cut short") != std::string::npos)
+        return "This file is incomplete or damaged: it starts like a program but is not whole. "
+               "Copy the game's program again, or repair or reinstall the game.";
+    if (error.rfind("cannot", 0) == 0)
+        return "PQCheck cannot read this file (" + error + ").";
+    if (error.find("too large") != std::string::npos)
+        return "This file is too large to be the game's program: drop the game's .exe file.";
+    return "This file is not a game program: drop the game's .exe file, not a shortcut or "
+           "another file.";
+}
+
 } // namespace
 
 ExeCheck CheckExe(const std::string& path) {
     ExeCheck check;
     Image image;
-    if (!ReadProgram(path, &image.bytes, &check.error) || !ReadHeaders(&image, &check))
+    if (!LookAtPath(path, &check))
         return check;
+    if (!ReadProgram(path, &image.bytes, &check.error) || !ReadHeaders(&image, &check)) {
+        check.answer = UnreadableAnswer(image.bytes, check.error);
+        return check;
+    }
     if (check.x86) {
+        const std::string version = VersionInformation(image, check.imageBase);
+        if (!version.empty())
+            check.facts += "; " + version;
         FindProbe(image, &check);
         if (check.probePlacement == Placement::kInFile)
             FindSites(image, &check);
@@ -327,9 +566,13 @@ ExeCheck CheckExe(const std::string& path) {
 }
 
 std::string FormatExeCheck(const ExeCheck& check, const std::string& path) {
+    std::string text = path + ":\n" + check.answer + "\n";
+    if (!check.facts.empty())
+        text += "The file: " + check.facts + ".\n";
+    text += "\nFor modders:\n";
     if (!check.error.empty())
-        return path + ": " + check.error + "\n";
-    std::string text = path + ": " + check.kind + "\n";
+        return text + check.error + "\n";
+    text += check.kind + "\n";
     if (check.x86) {
         text += "build probe at " + Hex(sim::kProbeAddress) + ": " +
                 (check.probePlacement == Placement::kInFile ? Word(check.probeWord)

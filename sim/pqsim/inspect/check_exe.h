@@ -23,9 +23,11 @@ struct SiteFinding {
 };
 
 struct ExeCheck {
-    std::string error; // why the file cannot be read as a program (status 2)
-    std::string kind;  // "a 32-bit Windows program", "a 64-bit Windows program", ...
-    bool x86 = false;  // a 32-bit x86 Windows program: the only kind the plug-in loads into
+    std::string answer; // for a player: what the file is, whether the console will work, what next
+    std::string facts;  // what a player can recognise: size, date, the file's version information
+    std::string error;  // why the file cannot be read as a program (status 2)
+    std::string kind;   // "a 32-bit Windows program", "a 64-bit Windows program", ...
+    bool x86 = false;   // a 32-bit x86 Windows program: the only kind the plug-in loads into
     uint32_t imageBase = 0;
     Placement probePlacement = Placement::kOutsideImage;
     uint32_t probeWord = 0;         // kInFile only
@@ -38,7 +40,8 @@ struct ExeCheck {
 // Reads the file and works out the findings and the verdict.
 ExeCheck CheckExe(const std::string& path);
 
-// The findings in plain words, one per line, ending with the verdict.
+// The answer, the file's facts, then the findings for modders one per line, ending with the
+// verdict.
 std::string FormatExeCheck(const ExeCheck& check, const std::string& path);
 
 } // namespace pqsim

@@ -274,6 +274,9 @@ void ExplainRecord(const LinePiece& piece, const Record& record, bool lookalike,
         which + ": " + (name.empty() ? "(no name)" : CEscaped(name)) +
             Coordinates(record, converted));
     ++check->records;
+    if (!name.empty() &&
+        std::find(check->places.begin(), check->places.end(), name) == check->places.end())
+        check->places.push_back(name);
     if (NameWasCut(name, piece.text))
         Warn(check, line, LocationWarning::kNameCut,
              "the name is longer than 63 characters: the record keeps the first 63");

@@ -42,7 +42,8 @@ struct LocationCheck {
     std::string text;  // the file's bytes
     std::string error; // why the check could not run; empty when it ran
     std::vector<LocationNote> notes;
-    int records = 0; // records the loader filled
+    std::vector<std::string> places; // the names TP will know, each once, in the file's order
+    int records = 0;                 // records the loader filled
     int warnings = 0;
 };
 

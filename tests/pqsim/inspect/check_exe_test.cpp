@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,9 +35,13 @@ TEST(CheckExe, EveryProgramGetsItsVerdictAndStatus) {
         pqsim::ExeCheck check = pqsim::CheckExe(file.Path());
         std::string text = pqsim::FormatExeCheck(check, file.Path());
         EXPECT_EQ(check.status, program.status) << program.name << "\n" << text;
+        // The player's sentence comes first, the findings for modders after it.
+        EXPECT_EQ(text.rfind(file.Path() + ":\n" + check.answer + "\n", 0), 0u) << text;
+        EXPECT_NE(text.find("\n\nFor modders:\n"), std::string::npos) << text;
         if (program.status == 2) {
-            // One line, the reason; nothing else is known of such a file.
-            EXPECT_EQ(text, file.Path() + ": " + check.error + "\n");
+            // The reason for modders; nothing else is known of such a file.
+            EXPECT_EQ(text.substr(text.find("For modders:\n")),
+                      "For modders:\n" + check.error + "\n");
             EXPECT_NE(check.error.find(program.expected), std::string::npos) << program.name;
         } else {
             EXPECT_TRUE(HasLine(text, program.expected)) << program.name << "\n" << text;
@@ -68,10 +73,10 @@ TEST(CheckExe, TellsWhatLiesWhereItLooks) {
     std::string text;
     for (const testexe::Case& program : testexe::Cases()) {
         ProgramFile file(program);
-        text += pqsim::FormatExeCheck(pqsim::CheckExe(file.Path()), program.name);
+        text += pqsim::FormatExeCheck(pqsim::CheckExe(file.Path()), file.Path());
     }
     const std::string lines[] = {
-        "build1: a 32-bit Windows program, image base 0x400000",
+        "a 32-bit Windows program, image base 0x400000",
         "build probe at 0x6339D0: 0xFFE8874C",
         "build: 6",
         "build: none",
@@ -79,19 +84,79 @@ TEST(CheckExe, TellsWhatLiesWhereItLooks) {
         "  key call        at " + testexe::Hex(sim::Translate(3, sim::kSiteReference[1])) +
             ": no CALL instruction (the byte 0xCC): the console leaves it",
         "  game start call at 0x4A4F28: a CALL instruction: the console takes it",
-        "other-image-base: a 32-bit Windows program, image base 0x10000000",
+        "a 32-bit Windows program, image base 0x10000000",
         "build probe at 0x6339D0: outside the program's image",
-        "64-bit: a 64-bit Windows program (x64), image base 0x140000000",
+        "a 64-bit Windows program (x64), image base 0x140000000",
         "build probe at 0x6339D0: not in the file's bytes",
     };
     for (const std::string& line : lines)
         EXPECT_TRUE(HasLine(text, line)) << "missing: " << line << "\n" << text;
 }
 
-TEST(CheckExe, AFileThatIsNotThereCannotBeRead) {
-    pqsim::ExeCheck check = pqsim::CheckExe("/nonexistent/game.exe");
+// The player's first sentence for each kind of file, program or not: what it is, what to do.
+TEST(CheckExe, AnswersAPlayerFirst) {
+    const std::map<std::string, std::string> answers = {
+        {"build3", "This game program is build 3: the console will work. Copy PQConsole.dll"},
+        {"unknown-probe", "This program is not one Pocketquill knows (3 of the 3 places where "
+                          "the console joins in look as it expects). You can try it"},
+        {"site-without-call", "This game program is build 3, but it has been changed where the "
+                              "console joins in"},
+        {"other-image-base", "This program is not laid out like any version of the game"},
+        {"64-bit", "This is not the game's program: the console works only with the game's "
+                   "32-bit program"},
+        {"truncated", "This file is incomplete or damaged"},
+        {"not-a-program", "This file is not a game program: drop the game's .exe file"},
+        {"probe-without-bytes", "PQCheck cannot tell from the file whether the console will work"},
+    };
+    for (const testexe::Case& program : testexe::Cases()) {
+        auto expected = answers.find(program.name);
+        if (expected == answers.end())
+            continue;
+        ProgramFile file(program);
+        EXPECT_EQ(pqsim::CheckExe(file.Path()).answer.rfind(expected->second, 0), 0u)
+            << program.name << ": " << pqsim::CheckExe(file.Path()).answer;
+    }
+}
+
+// What is not a program at all: each answered by name, the system's reason kept for modders.
+TEST(CheckExe, AnswersMissingFilesFoldersAndShortcuts) {
+    pqsim::ExeCheck missing = pqsim::CheckExe("/nonexistent/game.exe");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.error, "cannot open the file: No such file or directory");
+    EXPECT_EQ(missing.answer.rfind("There is no such file.", 0), 0u) << missing.answer;
+    for (const char* folder : {"/tmp", "/tmp/"}) {
+        pqsim::ExeCheck check = pqsim::CheckExe(folder);
+        EXPECT_EQ(check.status, 2);
+        EXPECT_EQ(check.answer.rfind("This is a folder: drop the game's program inside it", 0), 0u)
+            << check.answer;
+    }
+    testexe::Case shortcut{"shortcut", {0x4C, 0, 0, 0, 0x01, 0x14, 0x02, 0, 0, 0, 0, 0}, 2, ""};
+    shortcut.file.resize(76, 0);
+    ProgramFile link(shortcut);
+    pqsim::ExeCheck check = pqsim::CheckExe(link.Path());
     EXPECT_EQ(check.status, 2);
-    EXPECT_EQ(check.error, "cannot open the file");
+    EXPECT_EQ(check.answer.rfind("This file is a shortcut, not the game's program", 0), 0u)
+        << check.answer;
+    EXPECT_EQ(check.facts.rfind("76 bytes, last changed ", 0), 0u) << check.facts;
+}
+
+// A program's own version information, as a player sees it in the file's properties.
+TEST(CheckExe, ShowsTheFilesVersionInformation) {
+    testexe::Recipe recipe;
+    recipe.version = {
+        {"ProductName", "Harbour Racer"}, {"FileVersion", "1.0.2"}, {"CompanyName", "Gull Works"}};
+    testexe::Case program{"versioned", testexe::Make(recipe), 0, ""};
+    ProgramFile file(program);
+    pqsim::ExeCheck check = pqsim::CheckExe(file.Path());
+    EXPECT_EQ(check.status, 0);
+    EXPECT_NE(check.facts.find("; version information: product \"Harbour Racer\", version 1.0.2, "
+                               "company \"Gull Works\""),
+              std::string::npos)
+        << check.facts;
+    testexe::Recipe plain;
+    testexe::Case bare{"bare", testexe::Make(plain), 0, ""};
+    ProgramFile bareFile(bare);
+    EXPECT_EQ(pqsim::CheckExe(bareFile.Path()).facts.find("version"), std::string::npos);
 }
 
 // pqsim --check-exe: the verdict on standard output and the checker's status as the exit status.

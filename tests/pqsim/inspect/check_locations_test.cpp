@@ -1,6 +1,7 @@
 // The saved-locations checker on small files, each with one kind of surprise: the warnings it
 // gives, in order, and its exit status, both called directly and through pqsim's command line.
 #include "check_locations.h"
+#include "places_answer.h"
 #include "support/run_pqsim.h"
 #include "support/temp_files.h"
 
@@ -299,4 +300,43 @@ TEST(CheckLocations, BytesOutsideAsciiAreEscaped) {
               std::string::npos)
         << text;
     EXPECT_EQ(text.find_first_of("\xe9\xff"), std::string::npos) << text;
+}
+
+// PQCheck's answer for a player: the places TP will know, then each line it cannot use, then
+// one way to fix each kind of line.
+TEST(CheckLocations, PQCheckAnswersInAPlayersWords) {
+    struct {
+        const char* name;
+        std::string content;
+        std::vector<std::string> parts; // in this order
+        int status;
+    } const cases[] = {
+        {"the sample",
+         SampleFile(),
+         {"f:\nTP will know 4 places: harbour, lighthouse, quarry, summit. Every line is as the "
+          "console expects.\n"},
+         0},
+        {"Windows line ends",
+         "coordinates\r\nharbour 1 2 3\r\nend\r\n",
+         {"TP will know no place from this file. Some lines need fixing:\n",
+          "  line 1: not a marker: it has a carriage return (Windows line end)",
+          "\nHow to fix the file:\n", "Save the file with Unix line ends (LF)"},
+         1},
+        {"a blank after a marker and a comma",
+         "coordinates \nend\ncoordinates\nold_mill 1000,5 -200 15\nend\n",
+         {"TP will know 1 place: old_mill. Some lines need fixing:\n", "  line 1: ", "  line 4: ",
+          "  - The lines \"coordinates\" and \"end\" must hold that word",
+          "  - Write numbers with a point, not a comma"},
+         1},
+    };
+    for (const auto& row : cases) {
+        const pqsim::LocationCheck check = Check(row.content);
+        const std::string text = pqcheck::PlacesAnswer(check, "f");
+        size_t at = 0;
+        for (const std::string& part : row.parts) {
+            at = text.find(part, at);
+            ASSERT_NE(at, std::string::npos) << row.name << ": no '" << part << "' in\n" << text;
+        }
+        EXPECT_EQ(pqcheck::PlacesStatus(check), row.status) << row.name;
+    }
 }
