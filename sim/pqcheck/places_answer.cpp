@@ -16,8 +16,7 @@ const std::map<LocationWarning, const char*> kFixes = {
      "The lines \"coordinates\" and \"end\" must hold that word and nothing else: no blanks "
      "before or after it, and no Windows line ends. Save the file with Unix line ends (LF) in an "
      "editor that can, and end the last line with Enter."},
-    {LocationWarning::kMarkerCapitals,
-     "Write \"coordinates\" and \"end\" in small letters."},
+    {LocationWarning::kMarkerCapitals, "Write \"coordinates\" and \"end\" in small letters."},
     {LocationWarning::kPartialNumber,
      "Write numbers with a point, not a comma: 1000.5, not 1000,5."},
     {LocationWarning::kBadNumbers, "Give each place a name and three numbers: x y z."},
@@ -63,9 +62,8 @@ std::string PlacesAnswer(const pqsim::LocationCheck& check, const std::string& f
         if (!note.warning)
             continue;
         kinds.insert(note.kind);
-        text += (note.line == 0 ? "  at the end of the file: " : "  line " +
-                                                                    std::to_string(note.line) +
-                                                                    ": ") +
+        text += (note.line == 0 ? "  at the end of the file: "
+                                : "  line " + std::to_string(note.line) + ": ") +
                 note.text + "\n";
     }
     if (!kinds.empty()) {
