@@ -47,10 +47,14 @@ build: linux dll
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+# One clang-format per batch of files, two at a time; its complaints name the files.
 format-check:
-	@bad=""; for f in $$(git ls-files '*.cpp' '*.h'); do \
-	  clang-format --dry-run --Werror "$$f" >/dev/null 2>&1 || bad="$$bad $$f"; done; \
-	if [ -n "$$bad" ]; then echo "Not formatted (run 'make format'):$$bad"; exit 1; fi
+	$(PHASE) "format check" bash -c 'out=$$(git ls-files "*.cpp" "*.h" | \
+	  xargs -P 2 -n 40 clang-format --dry-run --Werror 2>&1) && exit 0; \
+	  bad=$$(sed -n "s/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p" <<<"$$out" | sort -u | tr "\n" " "); \
+	  echo "Not formatted (run make format): $${bad:-$$out}"; exit 1'
+
+
 
 # Every suite: the Wine tests while the sanitizer tree compiles, then the Linux tree's other tests,
 # then the sanitizer tree's (scripts/test-suites).
