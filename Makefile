@@ -56,8 +56,8 @@ format-check:
 
 
 
-# Every suite: the Wine tests while the sanitizer tree compiles, then the Linux tree's other tests,
-# then the sanitizer tree's (scripts/test-suites).
+# Every suite: the Wine tests and the Linux tree's other tests while the sanitizer tree compiles,
+# then the sanitizer tree's tests (scripts/test-suites).
 test: setup format-check linux dist
 	@bash scripts/test-suites $(JOBS)
 
