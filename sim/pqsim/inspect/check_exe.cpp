@@ -19,7 +19,7 @@
 namespace pqsim {
 namespace {
 
-// The parts of a Windows program's headers that the check reads (offsets in bytes).
+// The fields of a Windows program's headers that the check reads (offsets in bytes).
 constexpr uint16_t kDosMagic = 0x5A4D;        // "MZ" at the start of the file
 constexpr uint32_t kDosNewHeader = 0x3C;      // 32-bit offset of the "PE\0\0" signature
 constexpr uint32_t kPeSignature = 0x00004550; // "PE\0\0"

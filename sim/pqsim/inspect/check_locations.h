@@ -17,7 +17,7 @@ enum class LocationWarning {
     kLongLine,        // the line was longer than the loader's buffer: the rest came as another line
     kUnclosedSection, // the file ended inside a section
     kDuplicateName,   // a name given more than once: the last one wins
-    kPartialNumber,   // a coordinate's word was read only in part ("1.5.5", "615,5") or as hex
+    kPartialNumber,   // a coordinate's word was read only in pieces ("1.5.5", "615,5") or as hex
     kNameWithBlank,   // the name had a blank: the place got only its first word
     kMarkerCapitals,  // a marker word in other capitals ("Coordinates")
     kNulByte,         // a NUL byte: the loader sees the line end there

@@ -1,5 +1,5 @@
 // How the saved-locations loader's scan took a line's three numbers: which words it converted,
-// from only part of a word or in hex, and why a number did not convert.
+// from only a piece of a word or in hex, and why a number did not convert.
 #include "location_numbers.h"
 
 #include "text.h"
@@ -64,7 +64,7 @@ void Warn(LocationCheck* check, int line, LocationWarning kind, const std::strin
     ++check->warnings;
 }
 
-// Follows the scan "name x y z" over the line: a warning for each number read from only part of
+// Follows the scan "name x y z" over the line: a warning for each number read from only a piece of
 // its word or in hex, and the word where the conversion stopped (empty at the line's end).
 std::string FollowNumbers(const std::string& text, int converted, int line, LocationCheck* check) {
     size_t at = WordEnd(text, SkipBlanks(text, 0)); // past the name

@@ -14,8 +14,8 @@ extern const char* const kUnconverted[3];
 // Adds a warning to the check.
 void Warn(LocationCheck* check, int line, LocationWarning kind, const std::string& text);
 
-// Follows the scan over the line: a warning for each of the converted numbers read from only part
-// of its word or in hex, and the word where the conversion stopped (empty at the line's end).
+// Follows the scan over the line: a warning for each of the converted numbers read from only a
+// piece of its word or in hex, and the word where the conversion stopped (empty at the line's end).
 std::string FollowNumbers(const std::string& text, int converted, int line, LocationCheck* check);
 
 // The warning for a line whose numbers did not all convert: a name with a blank, or the number
