@@ -131,7 +131,17 @@ struct ProtectCall {
     bool succeeded;
 };
 std::vector<ProtectCall> ProtectLog();
-void RefuseProtect(bool refuse);           // every later VirtualProtect fails (returns 0)
+void RefuseProtect(bool refuse); // every later VirtualProtect fails (returns 0)
+// Chosen calls fail, the others go on: the nth call from now (1: the next one; 0: none), and
+// every call whose bytes hold the address while it is refused there. Boot forgets both.
+void RefuseProtectCall(uint32_t nth);
+void RefuseProtectAt(uint32_t address, bool refuse);
+// Each host page a VirtualProtect call since Boot touched, in address order, with its protection
+// now and as Boot left it: a change that was never put back shows.
+struct PageState {
+    uint32_t page, protection, atBoot;
+};
+std::vector<PageState> ProtectedPages();
 uint32_t PageProtection(uint32_t address); // Windows protection constant of that page
 // Makes the host page holding the address no memory at all, as where a program laid out otherwise
 // has none: the plug-in's reads and writes of it fault, VirtualProtect refuses it, and host code on

@@ -5,6 +5,7 @@
 #include "platform.h"
 #include "sim.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sim {
@@ -18,6 +19,9 @@ uint32_t pageProtection[kPageCount];
 bool pageUnmapped[kPageCount]; // no memory at all to the plug-in and the host's own code
 std::vector<ProtectCall> protectLog;
 bool refuseProtect = false;
+size_t refusedCall = 0;                 // the log's length once the refused call is made; 0: none
+std::vector<uint32_t> refusedAddresses; // calls whose bytes hold one of these fail
+uint32_t bootProtection[kPageCount];    // each page's protection as Boot left it
 image::WriteWatcher writeWatcher = nullptr;
 
 uint32_t PageIndex(uint32_t address) {
@@ -65,6 +69,16 @@ template <class Copy> void WithOpenPages(uint32_t address, uint32_t size, bool w
     for (uint32_t page = first; page <= last; ++page)
         platform::SetProtection(kRangeBegin + page * image::kPageSize, image::kPageSize,
                                 SystemProtection(page));
+}
+
+// Whether the call about to be logged is one the scenario chose to refuse.
+bool Chosen(uint32_t begin, uint32_t size) {
+    if (refusedCall != 0 && protectLog.size() + 1 == refusedCall)
+        return true;
+    for (uint32_t address : refusedAddresses)
+        if (address >= begin && uint64_t(address) < uint64_t(begin) + size)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -132,6 +146,9 @@ bool Contains(uint32_t address, uint32_t size) {
 void ResetProtectLog() {
     protectLog.clear();
     refuseProtect = false;
+    refusedCall = 0;
+    refusedAddresses.clear();
+    std::memcpy(bootProtection, pageProtection, sizeof bootProtection);
 }
 
 void WatchWrites(WriteWatcher watcher) {
@@ -155,6 +172,33 @@ std::vector<ProtectCall> ProtectLog() {
 }
 void RefuseProtect(bool refuse) {
     refuseProtect = refuse;
+}
+void RefuseProtectCall(uint32_t nth) {
+    refusedCall = nth == 0 ? 0 : protectLog.size() + nth;
+}
+void RefuseProtectAt(uint32_t address, bool refuse) {
+    refusedAddresses.erase(std::remove(refusedAddresses.begin(), refusedAddresses.end(), address),
+                           refusedAddresses.end());
+    if (refuse)
+        refusedAddresses.push_back(address);
+}
+
+std::vector<PageState> ProtectedPages() {
+    std::vector<uint32_t> pages;
+    for (const ProtectCall& call : protectLog) {
+        if (!image::Contains(call.address, call.size))
+            continue;
+        uint32_t last = PageIndex(call.address + (call.size ? call.size - 1 : 0));
+        for (uint32_t page = PageIndex(call.address); page <= last; ++page)
+            pages.push_back(page);
+    }
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    std::vector<PageState> states;
+    for (uint32_t page : pages)
+        states.push_back(
+            {kRangeBegin + page * image::kPageSize, pageProtection[page], bootProtection[page]});
+    return states;
 }
 uint32_t PageProtection(uint32_t address) {
     return image::ProtectionOf(address);
@@ -194,8 +238,8 @@ int VirtualProtectCall(void* address, unsigned long size, unsigned long newProte
     uint32_t begin = AddressOf(address);
     ProtectCall call{begin, static_cast<uint32_t>(size), static_cast<uint32_t>(newProtection), 0,
                      false};
-    bool usable = !refuseProtect && oldProtection && size != 0 &&
-                  Contains(begin, static_cast<uint32_t>(size)) &&
+    bool usable = !refuseProtect && !Chosen(begin, static_cast<uint32_t>(size)) && oldProtection &&
+                  size != 0 && Contains(begin, static_cast<uint32_t>(size)) &&
                   !AnyUnmapped(begin, static_cast<uint32_t>(size)) &&
                   platform::Supported(static_cast<uint32_t>(newProtection));
     if (usable) {

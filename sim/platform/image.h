@@ -24,7 +24,8 @@ uint32_t ProtectionOf(uint32_t address);
 bool Unmapped(uint32_t address, uint32_t size);
 // Whether [address, address + size) lies in the range (size 0 counts as one byte).
 bool Contains(uint32_t address, uint32_t size);
-// Forgets the VirtualProtect log and the refusal switch.
+// Forgets the VirtualProtect log and the refusals, and takes the pages' protection now as that
+// at boot.
 void ResetProtectLog();
 
 // Told of every write the stand-in itself makes through WriteBytes, before the bytes change, so

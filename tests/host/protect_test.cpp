@@ -101,4 +101,53 @@ TEST(VirtualProtect, ChangesEveryPageItTouchesAndReportsTheFirst) {
     EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
 }
 
+// A scenario refuses chosen calls: the nth from the moment it chose, and those whose bytes hold an
+// address; every other call goes on, and the pages report shows where each page stands.
+TEST(VirtualProtect, RefusesTheChosenCallsOnly) {
+    BootOrFail(1);
+    struct Case {
+        const char* what;
+        uint32_t address, size;
+        bool succeeds;
+    };
+    const uint32_t data = 0x700000, code = 0x500000;
+    const Case cases[] = {
+        {"the first call from the choice", data, 4, true},
+        {"the second: refused", data, 4, false},
+        {"the third", data, 4, true},
+        {"holds the refused address", code + 0x10, 1, false},
+        {"ends just before it", code + 0xC, 4, true},
+        {"runs across it", code + 0xC, 5, false},
+        {"starts just after it", code + 0x11, 4, true},
+    };
+    sim::RefuseProtectCall(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c == &cases[3])
+            sim::RefuseProtectAt(code + 0x10, true);
+        unsigned long old = 0;
+        EXPECT_EQ(VirtualProtect(reinterpret_cast<void*>(static_cast<uintptr_t>(c.address)), c.size,
+                                 sim::kPageExecuteReadWrite, &old) != 0,
+                  c.succeeds);
+        EXPECT_EQ(sim::ProtectLog().back().succeeded, c.succeeds);
+    }
+    sim::RefuseProtectAt(code + 0x10, false);
+    unsigned long old = 0;
+    EXPECT_NE(VirtualProtect(reinterpret_cast<void*>(code + 0x10), 1, sim::kPageExecuteRead, &old),
+              0);
+    const std::vector<sim::PageState> pages = sim::ProtectedPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].page, code);
+    EXPECT_EQ(pages[0].protection, sim::kPageExecuteRead);
+    EXPECT_EQ(pages[0].atBoot, sim::kPageExecuteRead);
+    EXPECT_EQ(pages[1].page, data);
+    EXPECT_EQ(pages[1].protection, sim::kPageExecuteReadWrite);
+    EXPECT_EQ(pages[1].atBoot, sim::kPageReadWrite);
+    // A boot forgets the choices and the pages.
+    BootOrFail(1);
+    EXPECT_TRUE(sim::ProtectedPages().empty());
+    EXPECT_NE(VirtualProtect(reinterpret_cast<void*>(code + 0x10), 1, sim::kPageExecuteRead, &old),
+              0);
+}
+
 } // namespace

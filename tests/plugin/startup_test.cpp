@@ -299,3 +299,84 @@ TEST(StartUp, UnknownBuildLeavesASiteOnAnUnmappedPageAlone) {
         sim::UnloadPlugin();
     }
 }
+
+// The system may refuse one protection change and allow the rest. Refused at a site's opening, the
+// site is left as it is and its page keeps its protection; refused at its restore, the CALL is
+// rewritten already and its page stays writable: the start-up reports nothing and checks no
+// restore, and the host runs on through every site either way.
+TEST(StartUp, AProtectionChangeRefusedAtOneSite) {
+    struct Case {
+        const char* what;
+        int build;
+        int refusedSite;      // its calls refused, or -1
+        uint32_t refusedCall; // the nth call of the load refused, or 0
+        bool hooked[3];
+        std::vector<bool> changes[3]; // each site's protection changes, true for those done
+    };
+    const uint32_t unknownSites = 2 * 164; // an unknown build probes at every binding first
+    const Case cases[] = {
+        {"build 1, the key site's opening refused",
+         1,
+         1,
+         0,
+         {true, false, true},
+         {{true, true}, {false}, {true, true}}},
+        {"build 4, the start site's opening refused",
+         4,
+         2,
+         0,
+         {true, true, false},
+         {{true, true}, {true, true}, {false}}},
+        {"build 1, the frame site's restore refused",
+         1,
+         -1,
+         4,
+         {true, true, true},
+         {{true, false}, {true, true}, {true, true}}},
+        {"build 6, the key site's restore refused",
+         6,
+         -1,
+         6,
+         {true, true, true},
+         {{true, true}, {true, false}, {true, true}}},
+        {"unknown build, the key site's opening refused",
+         0,
+         1,
+         0,
+         {true, false, true},
+         {{true, true}, {false}, {true, true}}},
+        {"unknown build, the start site's restore refused",
+         0,
+         -1,
+         unknownSites + 12,
+         {true, true, true},
+         {{true, true}, {true, true}, {true, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Boot(c.build));
+        uint32_t protectionBefore[3];
+        for (int i = 0; i < 3; ++i)
+            protectionBefore[i] = sim::PageProtection(sim::SiteAddress(kSites[i]));
+        if (c.refusedSite >= 0)
+            sim::RefuseProtectAt(sim::SiteAddress(kSites[c.refusedSite]) + 2, true);
+        sim::RefuseProtectCall(c.refusedCall);
+        ASSERT_TRUE(Load());
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t site = sim::SiteAddress(kSites[i]);
+            EXPECT_EQ(ChangesAt(site), c.changes[i]) << kHooks[i];
+            EXPECT_EQ(sim::SiteTarget(kSites[i]) != sim::HostSiteTarget(kSites[i]), c.hooked[i])
+                << kHooks[i];
+            const bool leftOpen = c.changes[i].size() == 2 && !c.changes[i][1];
+            EXPECT_EQ(sim::PageProtection(site),
+                      leftOpen ? sim::kPageExecuteReadWrite : protectionBefore[i])
+                << kHooks[i];
+        }
+        EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
+        EXPECT_EQ(sim::PassKey(kBackspace), sim::kKeyTargetResult);
+        EXPECT_EQ(sim::PassGameStart(), sim::kStartTargetResult);
+        const sim::PassCounts counts = sim::HostTargetsReached();
+        EXPECT_EQ(counts.frames + counts.keys + counts.starts, 3);
+        sim::UnloadPlugin();
+    }
+}

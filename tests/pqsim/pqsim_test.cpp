@@ -61,6 +61,9 @@ TEST(PqsimSteps, EveryStepFormIsAccepted) {
         "poke 6300968 144",
         "set page.unmapped 0x602528 1",
         "set page.unmapped 6300968 0",
+        "set protect.refuseCall 4",
+        "set protect.refuseCall 0",
+        "set protect.refuseAt 0x602528 1",
         "unload",
         "load",
     };
@@ -112,6 +115,11 @@ TEST(PqsimSteps, BadStepsAndNumbersAreErrors) {
         "set page.unmapped 0x602528",
         "set page.unmapped 0x3FFFFF 1",
         "set page.unmapped 0x602528 2",
+        "set protect.refuseCall -1",
+        "set protect.refuseCall 1000001",
+        "set protect.refuseCall 0x4",
+        "set protect.refuseAt 0x602528",
+        "set protect.refuseAt 0x3FFFFF 1",
         "load now",
     };
     for (const char* line : bad) {
@@ -185,7 +193,22 @@ TEST(PqsimMap, SaysWhereAFunctionIsInABuild) {
     EXPECT_NE(table.find("\ncall site     start call site         0x4A4F28   0x4A4F38   5\n"),
               std::string::npos)
         << table;
+    // The six probe words follow the table, the build's own marked.
+    EXPECT_NE(table.find("\nprobe words at 0x6339D0, one a build:\n  build 1  0xFFE8874C\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("\n  build 4  0xFFE8875C  (this build's)\n  build 5  0x0000DC24\n"
+                         "  build 6  0x2710C781\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(pqsim::MapTable(0).find("\n  build 0 holds 0x13572468, which is no build's\n"),
+              std::string::npos);
     const std::string json = pqsim::MapJson(6);
+    EXPECT_NE(json.find(R"("probeWords":[{"build":1,"word":"0xffe8874c"},{"build":2,"word":)"
+                        R"("0xcc24"},)"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find(R"({"build":6,"word":"0x2710c781"}]})"), std::string::npos) << json;
     EXPECT_EQ(json.rfind("{\"build\":6,\"map\":[{", 0), 0u) << json;
     EXPECT_NE(json.find("{\"kind\":\"function\",\"name\":\"PrintTextAt\",\"reference\":"
                         "\"0x551040\",\"address\":\"0x550f30\",\"size\":5}"),

@@ -9,6 +9,28 @@
 #include <cstdio>
 
 namespace pqsim {
+namespace {
+
+// The six words the probe can hold, one a build; the build shown is marked, and build 0's word,
+// which is none of them, is named after them.
+std::string ProbeWordLines(int build) {
+    char line[96];
+    std::snprintf(line, sizeof line, "probe words at 0x%X, one a build:\n", sim::kProbeAddress);
+    std::string out = line;
+    for (int known = 1; known <= sim::kLastBuild; ++known) {
+        std::snprintf(line, sizeof line, "  build %d  0x%08X%s\n", known, sim::kProbeWords[known],
+                      known == build ? "  (this build's)" : "");
+        out += line;
+    }
+    if (build == 0) {
+        std::snprintf(line, sizeof line, "  build 0 holds 0x%08X, which is no build's\n",
+                      sim::kProbeWords[0]);
+        out += line;
+    }
+    return out;
+}
+
+} // namespace
 
 std::string MapTable(int build) {
     std::string out = "build " + std::to_string(build) +
@@ -21,7 +43,7 @@ std::string MapTable(int build) {
                       entry.address, entry.size);
         out += line;
     }
-    return out;
+    return out + ProbeWordLines(build);
 }
 
 std::string MapJson(int build) {
@@ -43,6 +65,17 @@ std::string MapJson(int build) {
         out.String(HexText(entry.address));
         out.Key("size");
         out.Int(entry.size);
+        out.EndObject();
+    }
+    out.EndArray();
+    out.Key("probeWords");
+    out.BeginArray();
+    for (int known = 1; known <= sim::kLastBuild; ++known) {
+        out.BeginObject();
+        out.Key("build");
+        out.Int(known);
+        out.Key("word");
+        out.String(HexText(sim::kProbeWords[known]));
         out.EndObject();
     }
     out.EndArray();

@@ -141,6 +141,22 @@ void WriteProtections(JsonWriter* out) {
     out->EndArray();
 }
 
+void WritePages(JsonWriter* out) {
+    out->Key("pages");
+    out->BeginArray();
+    for (const sim::PageState& page : sim::ProtectedPages()) {
+        out->BeginObject();
+        out->Key("address");
+        out->String(HexText(page.page));
+        out->Key("protection");
+        out->String(HexText(page.protection));
+        out->Key("atBoot");
+        out->String(HexText(page.atBoot));
+        out->EndObject();
+    }
+    out->EndArray();
+}
+
 void WriteTexts(JsonWriter* out) {
     out->Key("messages");
     out->BeginArray();
@@ -254,6 +270,15 @@ void WriteVehicleFields(JsonWriter* out, const sim::Vehicle& vehicle) {
     out->Fixed(vehicle.heading);
 }
 
+// The record's bytes at 0x50 and 0x1FB, which CREATE changes: seen for the player's vehicle
+// too, so that a CREATE that wrote the wrong record shows.
+void WriteVehicleBytes(JsonWriter* out, const sim::Vehicle& vehicle) {
+    out->Key("byte50");
+    out->Int(vehicle.byte50);
+    out->Key("byte1FB");
+    out->Int(vehicle.byte1FB);
+}
+
 void WriteVehicle(JsonWriter* out) {
     sim::Vehicle vehicle = sim::GetVehicle();
     out->Key("vehicle");
@@ -267,6 +292,7 @@ void WriteVehicle(JsonWriter* out) {
     WriteVehicleFields(out, vehicle);
     out->Key("defaultMass");
     out->Fixed(vehicle.defaultMass);
+    WriteVehicleBytes(out, vehicle);
     out->EndObject();
 }
 
@@ -284,10 +310,7 @@ void WriteCreated(JsonWriter* out) {
         WriteNamedFloats(out, kNames, values, 4);
         out->Key("lock");
         out->Int(vehicle.lock);
-        out->Key("byte50");
-        out->Int(vehicle.byte50);
-        out->Key("byte1FB");
-        out->Int(vehicle.byte1FB);
+        WriteVehicleBytes(out, vehicle);
         out->EndObject();
     }
     out->EndArray();
@@ -384,6 +407,7 @@ void WriteReport(JsonWriter* out, bool portable) {
     out->Int(sim::CurrentBuild());
     WriteSites(out, portable);
     WriteProtections(out);
+    WritePages(out);
     WriteScreen(out);
     WritePad(out);
     WriteTexts(out);

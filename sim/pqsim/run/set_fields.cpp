@@ -10,7 +10,7 @@
 
 namespace pqsim {
 
-enum class ValueKind { kFlag, kInt, kFloat };
+enum class ValueKind { kFlag, kInt, kFloat, kCount };
 
 // A field is either plain (`set FIELD VALUE`) or indexed by a whole number, a model, a table
 // entry or a host address (`set FIELD INDEX VALUE`); exactly one of the two appliers is given.
@@ -23,6 +23,8 @@ struct SetField {
 };
 
 namespace {
+
+constexpr int64_t kMaxCount = 1000000;
 
 void SetPlayerAxis(int axis, double value) {
     sim::Player player = sim::GetPlayer();
@@ -106,6 +108,13 @@ const SetField kFields[] = {
     {"mission.offset", ValueKind::kInt, nullptr,
      [](int32_t mission, double v) { sim::SetMissionOffset(mission, static_cast<int32_t>(v)); }},
     {"protect.refuse", ValueKind::kFlag, [](double v) { sim::RefuseProtect(v != 0); }},
+    {"protect.refuseCall", ValueKind::kCount,
+     [](double v) { sim::RefuseProtectCall(static_cast<uint32_t>(v)); }},
+    {"protect.refuseAt", ValueKind::kFlag, nullptr,
+     [](int32_t address, double v) {
+         sim::RefuseProtectAt(static_cast<uint32_t>(address), v != 0);
+     },
+     true},
     {"page.unmapped", ValueKind::kFlag, nullptr,
      [](int32_t address, double v) {
          sim::SetPageUnmapped(static_cast<uint32_t>(address), v != 0);
@@ -151,6 +160,12 @@ bool ParseFieldValue(const SetField& field, const std::string& word, double* val
         return true;
     case ValueKind::kFloat:
         return ParseReal(word, value);
+    case ValueKind::kCount:
+        if (!ParseInteger(word, 0, kMaxCount, &whole)) {
+            return false;
+        }
+        *value = static_cast<double>(whole);
+        return true;
     }
     return false;
 }
@@ -163,6 +178,8 @@ const char* ValueKindText(ValueKind kind) {
         return "a 32-bit whole number, or 0x and hex digits";
     case ValueKind::kFloat:
         return "a decimal number";
+    case ValueKind::kCount:
+        return "a whole number from 0 to 1000000";
     }
     return "";
 }

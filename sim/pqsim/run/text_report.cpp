@@ -36,7 +36,8 @@ std::string SiteLine(int index) {
     std::string name = kSiteNames[index];
     name.resize(6, ' ');
     sim::SiteReturn returns = sim::SiteReturns(site);
-    std::string passed = ", " + std::to_string(returns.passes) + " passes";
+    std::string passed =
+        ", " + std::to_string(returns.passes) + (returns.passes == 1 ? " pass" : " passes");
     if (returns.differed > 0) {
         passed += ", " + std::to_string(returns.differed) +
                   " of them returned other than the host's target";
@@ -88,6 +89,30 @@ std::string ProtectionLines() {
         i += period * count;
     }
     return text;
+}
+
+// Each page the calls above touched as it stands now, and what Boot gave it where that differs:
+// a change never put back shows here.
+std::string PageLines() {
+    std::vector<sim::PageState> pages = sim::ProtectedPages();
+    if (pages.empty()) {
+        return "";
+    }
+    std::string text = "their pages now:\n";
+    for (const sim::PageState& page : pages) {
+        text += "  " + HexText(page.page) + ": " + HexText(page.protection) +
+                (page.protection == page.atBoot ? " (as at boot)"
+                                                : " (" + HexText(page.atBoot) + " at boot)") +
+                "\n";
+    }
+    return text;
+}
+
+std::string VehicleBytes(const sim::Vehicle& vehicle) {
+    char bytes[48];
+    std::snprintf(bytes, sizeof bytes, ", byte 0x50 0x%02x, byte 0x1FB 0x%02x", vehicle.byte50,
+                  vehicle.byte1FB);
+    return bytes;
 }
 
 std::string ConsoleLines() {
@@ -209,16 +234,15 @@ std::string PlayerLine() {
 
 std::string VehicleLines() {
     sim::Vehicle vehicle = sim::GetVehicle();
-    std::string text = vehicle.present ? "vehicle: at " + Point(vehicle.x, vehicle.y, vehicle.z) +
-                                             ", health " + Format("%.3f", vehicle.health) + "\n"
-                                       : "vehicle: none (on foot)\n";
+    std::string text = vehicle.present
+                           ? "vehicle: at " + Point(vehicle.x, vehicle.y, vehicle.z) + ", health " +
+                                 Format("%.3f", vehicle.health) + VehicleBytes(vehicle) + "\n"
+                           : "vehicle: none (on foot)\n";
     for (const sim::Vehicle& made : sim::Created()) {
-        char bytes[48];
-        std::snprintf(bytes, sizeof bytes, ", byte 0x50 0x%02x, byte 0x1FB 0x%02x", made.byte50,
-                      made.byte1FB);
         text += "created: model " + std::to_string(made.model) + ", kind " +
                 std::to_string(made.kind) + ", at " + Point(made.x, made.y, made.z) + ", heading " +
-                Format("%.3f", made.heading) + ", lock " + std::to_string(made.lock) + bytes + "\n";
+                Format("%.3f", made.heading) + ", lock " + std::to_string(made.lock) +
+                VehicleBytes(made) + "\n";
     }
     return text;
 }
@@ -262,9 +286,10 @@ std::string ReadableReport() {
     for (int i = 0; i < 3; ++i) {
         text += SiteLine(i);
     }
-    return text + ProtectionLines() + ConsoleLines() + TextSettingLines() + HostTextLines() +
-           PadLine() + MessageLines() + TimedLines() + WorldLine() + PlayerLine() + VehicleLines() +
-           OutcomeLines() + PassLine() + LogDroppedLine() + StrayLines();
+    return text + ProtectionLines() + PageLines() + ConsoleLines() + TextSettingLines() +
+           HostTextLines() + PadLine() + MessageLines() + TimedLines() + WorldLine() +
+           PlayerLine() + VehicleLines() + OutcomeLines() + PassLine() + LogDroppedLine() +
+           StrayLines();
 }
 
 } // namespace pqsim

@@ -92,6 +92,40 @@ const Case kCases[] = {
      {R"({"address":"0x6339d0","size":16,"new":"0x40","old":"0x0","ok":false})",
       R"("name":"frame","address":"0x4a6504","leadsTo":"host")",
       R"("name":"start","address":"0x4a4f48","leadsTo":"host")"}},
+    {"the probe allowed and the key site refused: that site left alone, the others taken",
+     1,
+     "unload\nset protect.refuseAt 0x60252A 1\nload\nframe\nkey 96\n",
+     {R"({"address":"0x6339d0","size":16,"new":"0x20","old":"0x40","ok":true},)"
+      R"({"address":"0x4a64e4","size":5,"new":"0x40","old":"0x20","ok":true},)"
+      R"({"address":"0x4a64e4","size":5,"new":"0x20","old":"0x40","ok":true},)"
+      R"({"address":"0x602528","size":5,"new":"0x40","old":"0x0","ok":false},)"
+      R"({"address":"0x4a4f28","size":5,"new":"0x40","old":"0x20","ok":true},)",
+      R"("name":"frame","address":"0x4a64e4","leadsTo":"plugin","passes":1,)",
+      R"("name":"key","address":"0x602528","leadsTo":"host","passes":1,)",
+      R"("name":"start","address":"0x4a4f28","leadsTo":"plugin",)",
+      R"({"address":"0x602000","protection":"0x20","atBoot":"0x20"})"}},
+    {"a site's restore refused: the site taken, its page left writable, the host runs on",
+     1,
+     "unload\nset protect.refuseCall 4\nload\nframe\n",
+     {R"({"address":"0x4a64e4","size":5,"new":"0x20","old":"0x0","ok":false},)"
+      R"({"address":"0x602528","size":5,"new":"0x40","old":"0x20","ok":true},)",
+      R"("name":"frame","address":"0x4a64e4","leadsTo":"plugin","passes":1,"returnsDiffer":0,)",
+      R"("pages":[{"address":"0x4a4000","protection":"0x20","atBoot":"0x20"},)"
+      R"({"address":"0x4a6000","protection":"0x40","atBoot":"0x20"},)"
+      R"({"address":"0x602000","protection":"0x20","atBoot":"0x20"},)"
+      R"({"address":"0x633000","protection":"0x20","atBoot":"0x20"}],)"}},
+    {"the probe's restore refused: the build still known, the probe's page left writable",
+     2,
+     "unload\nset protect.refuseCall 2\nload\n",
+     {R"({"address":"0x6339d0","size":16,"new":"0x20","old":"0x0","ok":false},)"
+      R"({"address":"0x4a6504","size":5,"new":"0x40","old":"0x20","ok":true},)",
+      R"("name":"key","address":"0x602508","leadsTo":"plugin",)",
+      R"({"address":"0x633000","protection":"0x40","atBoot":"0x20"}],)"}},
+    {"the player's vehicle keeps its bytes 0x50 and 0x1FB when CREATE makes another",
+     1,
+     "frame\nset vehicle.present 1\nsay CREATE DARTMOOR\n",
+     {R"("defaultMass":1000.000,"byte50":11,"byte1FB":129})",
+      R"("lock":1,"byte50":35,"byte1FB":133}])"}},
     {"an unknown build with no memory at the key site: left alone, the others taken",
      0,
      "unload\nset page.unmapped 0x602528 1\nload\nframe 3\nstart\nkey 96\n",
@@ -145,7 +179,7 @@ const Case kCases[] = {
      1,
      "frame\nset vehicle.present 1\nset vehicle.model 200\nset handling.mass 200 777.5\n"
      "say CAR MASS RESET\n",
-     {R"("mass":777.500,)", R"("defaultMass":777.500})"}},
+     {R"("mass":777.500,)", R"("defaultMass":777.500,)"}},
 };
 
 TEST(Report, ShowsWhatThePluginDidToTheHost) {
@@ -157,6 +191,26 @@ TEST(Report, ShowsWhatThePluginDidToTheHost) {
         EXPECT_NE(report.find(R"("strayWrites":[])"), std::string::npos) << c.what << "\n"
                                                                          << report;
     }
+}
+
+// The text report says the same: a page left writable against what the boot gave it, the player's
+// vehicle's bytes beside a created one's, and a site passed once.
+TEST(Report, TextShowsPagesVehicleBytesAndPasses) {
+    ASSERT_TRUE(RunScript(1, "unload\nset protect.refuseCall 4\nload\nframe\n"
+                             "set vehicle.present 1\nsay CREATE DARTMOOR\n"));
+    const std::string text = pqsim::ReadableReport();
+    sim::UnloadPlugin();
+    for (const char* part : {
+             "\n  0x4a64e4 +5: to 0x20 refused\n",
+             "\ntheir pages now:\n  0x4a4000: 0x20 (as at boot)\n  0x4a6000: 0x40 (0x20 at boot)\n",
+             ", byte 0x50 0x0b, byte 0x1FB 0x81\ncreated: model 130,",
+             ", lock 1, byte 0x50 0x23, byte 0x1FB 0x85\n",
+             " (host target 0x",
+         }) {
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    }
+    EXPECT_NE(text.find(", 0 passes\n"), std::string::npos) << text; // the start site
+    EXPECT_EQ(text.find(" 1 passes"), std::string::npos) << text;
 }
 
 // In an unknown build every translation detects again: two changes of the probe each time.
