@@ -2,9 +2,11 @@
 // each build, host calls, heap use, and interleaved timings of the steady frames.
 //   frame_bench             counts, heap use and timings (--counts, --timings: one of them)
 //   frame_bench --check     the budgets and the heap figure, quickly; exit status 1 when broken
+//   frame_bench --doc FILE  the counts table of FILE (docs/performance.md) against a measurement
 //   frame_bench --profile V [B]  where variant V's own instructions go in build B (1), by function
 #include "budgets.h"
 #include "code_profile.h"
+#include "count_table.h"
 #include "frame_timing.h"
 #include "frame_variants.h"
 #include "full_game_dir.h"
@@ -40,29 +42,25 @@ void PrintCounts(const std::string& gameDir) {
         std::printf("---------|");
     std::printf("-----------|---------------------|\n");
     std::string mismatches;
-    for (const Variant& variant : Variants()) {
-        std::printf("| %-30s |", variant.name);
-        uint64_t ownInBuild1 = 0;
-        for (int build = 1; build <= kBuilds; ++build) {
-            const Measurement m = Measure(variant, build, gameDir, Method::OwnOnly);
-            std::printf(" %7llu |", static_cast<Counts>(m.count.own));
-            std::fflush(stdout);
-            if (build == 1)
-                ownInBuild1 = m.count.own;
-        }
+    for (const CountRow& row : MeasureCountRows(gameDir, true)) {
         // Stepping everything must find the same own share as skipping the host's routines.
-        const Measurement all = Measure(variant, 1, gameDir, Method::Everything);
-        if (all.count.own != ownInBuild1)
-            mismatches += std::string(variant.name) + ": " + std::to_string(all.count.own) + "\n";
-        const HostCalls calls = Measure(variant, 1, gameDir, Method::CallsOnly).calls;
-        char callText[32];
-        std::snprintf(callText, sizeof callText, "%d (%d/%d/%d/%d)", calls.Total(), calls.text,
-                      calls.scans, calls.reads, calls.other);
-        std::printf(" %9llu | %-19s |\n", static_cast<Counts>(all.count.total), callText);
+        if (row.ownSteppedAll != row.own[0])
+            mismatches += row.name + ": " + std::to_string(row.ownSteppedAll) + "\n";
     }
     if (!mismatches.empty())
         std::printf("\nOwn counts in build 1 when every instruction is stepped differ:\n%s",
                     mismatches.c_str());
+}
+
+// The counts table of the document against a fresh measurement; 0 when they agree.
+int CheckDocument(const std::string& gameDir, const std::string& document) {
+    const std::vector<std::string> differences =
+        CompareWithDocument(MeasureCountRows(gameDir, false), document);
+    for (const std::string& difference : differences)
+        std::printf("%s\n", difference.c_str());
+    std::printf("%s: the counts table %s the benchmark\n", document.c_str(),
+                differences.empty() ? "agrees with" : "differs from");
+    return differences.empty() ? 0 : 1;
 }
 
 // ---- Budgets ----
@@ -127,6 +125,9 @@ int main(int argc, char** argv) {
         PrintProfile(argv[2], argc > 3 ? std::atoi(argv[3]) : 1, dir.Path());
         return 0;
     }
+    if (option == "--doc" && argc > 2) {
+        return CheckDocument(dir.Path(), argv[2]);
+    }
     if (option == "--check") {
         std::string problem;
         if (!CounterWorks(&problem)) {
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
     const bool counts = option.empty() || option == "--counts";
     const bool timings = option.empty() || option == "--timings";
     if (!counts && !timings) {
-        std::fprintf(stderr, "usage: frame_bench [--counts | --timings | --check | "
+        std::fprintf(stderr, "usage: frame_bench [--counts | --timings | --check | --doc FILE | "
                              "--profile VARIANT [BUILD]]\n");
         return 2;
     }
