@@ -66,7 +66,7 @@ bool GatherSteps(const Options& options, std::vector<pqsim::Step>* steps, std::s
     if (!options.stepsFile.empty()) {
         std::string text, problem;
         if (!pqsim::ReadWholeFile(options.stepsFile, &text, &problem) ||
-            !pqsim::ParseSteps(text, "line", steps, &problem)) {
+            !pqsim::ParseSteps(text, options.stepsFile + ": line", steps, &problem)) {
             problems.push_back(problem);
         }
     }

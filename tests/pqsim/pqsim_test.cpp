@@ -127,6 +127,32 @@ TEST(PqsimSteps, BadStepsAndNumbersAreErrors) {
     }
 }
 
+// A mistyped step or field is named with the one meant, as a mistyped command word is.
+TEST(PqsimSteps, TyposGetADidYouMean) {
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"sey player.x 1", "unknown step 'sey'; did you mean set?"},
+        {"Frame", "unknown step 'Frame'; did you mean frame?"},
+        {"tpye hello", "unknown step 'tpye'; did you mean type?"},
+        {"jump", "unknown step 'jump'"},
+        {"set player.helth 5", "set: unknown field 'player.helth'; did you mean player.health?"},
+        {"set world.maxwanted 3",
+         "set: unknown field 'world.maxwanted'; did you mean world.maxWanted?"},
+        {"set protect.refusecall 3",
+         "set: unknown field 'protect.refusecall'; did you mean protect.refuseCall?"},
+        {"set nosuch 1", "set: unknown field 'nosuch'"},
+        {"set \x1b[2J 1", "set: unknown field '\\x1b[2J'"},
+    };
+    for (const auto& c : cases) {
+        pqsim::Step step;
+        std::string error;
+        EXPECT_EQ(pqsim::ParseLine(c.line, &step, &error), pqsim::LineResult::kError) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+    }
+}
+
 TEST(PqsimSteps, TypedTextKeepsItsBlanks) {
     pqsim::Step step;
     ASSERT_EQ(Parse("type  two  blanks ", &step), pqsim::LineResult::kStep);

@@ -4,6 +4,7 @@
 // places, and acknowledges with the message box. Each step leaves its trace in the log.
 #include "outcome.h"
 
+#include "suggest.h"
 #include "trace_filter.h"
 
 #include <algorithm>
@@ -61,23 +62,6 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// Letters to change, add or drop to turn one word into the other.
-size_t Distance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // ---- Keywords ----------------------------------------------------------------------------------
 
 // What the comparisons with the keywords showed: how many words in a row matched, and the
@@ -111,14 +95,15 @@ Dispatch ReadDispatch(const Calls& calls, size_t begin, const std::vector<std::s
     return dispatch;
 }
 
-std::string KeywordHint(const std::string& word, const std::vector<std::string>& keywords) {
+// A word the console compared with `keywords` (command words, or names it takes) and found none:
+// the one it differs from only in capitals, or by a letter or two. `what` is "keywords" or "names".
+std::string KeywordHint(const std::string& word, const std::vector<std::string>& keywords,
+                        const char* what = "keywords") {
     std::set<std::string> unique(keywords.begin(), keywords.end());
     if (unique.count(Upper(word)))
-        return "; keywords are upper case: " + Upper(word);
-    for (const std::string& keyword : unique)
-        if (Distance(word, keyword) <= (word.size() >= 4 ? 2u : 1u))
-            return "; did you mean " + keyword + "?";
-    return "";
+        return std::string("; ") + what + " are upper case: " + Upper(word);
+    const std::string closest = Closest(word, {unique.begin(), unique.end()});
+    return closest.empty() ? "" : "; did you mean " + closest + "?";
 }
 
 std::string NoRow(const std::vector<std::string>& words, const Dispatch& dispatch) {
@@ -160,6 +145,7 @@ bool NullObject(const sim::HostCall& call) {
 struct NameSearch {
     std::string name;
     size_t compared = 0, empty = 0, equal = 0;
+    std::vector<std::string> against; // what it was compared with, in order
 };
 
 NameSearch SearchIn(const Calls& calls, size_t begin, size_t end) {
@@ -172,6 +158,7 @@ NameSearch SearchIn(const Calls& calls, size_t begin, size_t end) {
         ++search.compared;
         search.empty += TextArgument(calls[at], 1).empty();
         search.equal += ResultOf(calls[at]) == 0;
+        search.against.push_back(TextArgument(calls[at], 1));
     }
     NameSearch most;
     for (const auto& [name, search] : searches)
@@ -180,22 +167,56 @@ NameSearch SearchIn(const Calls& calls, size_t begin, size_t end) {
     return most;
 }
 
-std::string NameReason(const NameSearch& search, bool gameStarted) {
+// A catalogue field keeps 31 characters of a word, and 32 of a display name (filling its field).
+constexpr size_t kShortestCut = 31;
+
+// A catalogue name the console did not find: longer than its field keeps (the field holds its
+// start), in other capitals, or a letter or two off.
+std::string CatalogueHint(const NameSearch& search) {
+    const std::string upper = Upper(search.name);
+    for (const std::string& field : search.against)
+        if (field.size() >= kShortestCut && field.size() < upper.size() &&
+            upper.compare(0, field.size(), field) == 0)
+            return "; the catalogue keeps only the first " + std::to_string(field.size()) +
+                   " characters of that name: " + field;
+    return KeywordHint(search.name, search.against, "names");
+}
+
+// The first words of the line, as the console matched them: what kind of name the command takes.
+std::string NameReason(const NameSearch& search, bool gameStarted, const std::string& command) {
     if (search.compared == kSavedPlaces) {
         if (search.empty == kSavedPlaces)
             return gameStarted ? "no saved place has a name: PQConsole.dat gave none"
                                : "no saved places yet: no game start has read PQConsole.dat";
         return search.name + " is not among the saved places (TP compares names exactly)";
     }
+    if (command != "CREATE" && command != "WEAPON") {
+        std::string names;
+        for (const std::string& name :
+             std::set<std::string>(search.against.begin(), search.against.end()))
+            names += (names.empty() ? "" : ", ") + name;
+        return search.name + " is neither a number nor a name it takes (" + names + ")" +
+               KeywordHint(search.name, search.against, "names");
+    }
     if (search.empty == search.compared)
         return search.name + " is not in the catalogue: it is empty (no data/default.ide?)";
     return search.name + " is not in the catalogue (compared with " +
-           std::to_string(search.compared) + " of its fields; capitals count)";
+           std::to_string(search.compared) + " of its fields; capitals count)" +
+           CatalogueHint(search);
+}
+
+// TP's position form read fewer numbers than it needs before the name was tried.
+std::string PositionHint(const sim::HostCall& scan, size_t wanted) {
+    const int64_t read = ResultOf(scan);
+    if (read < 1 || read >= static_cast<int64_t>(wanted))
+        return "";
+    return "; a position needs " + std::to_string(wanted) + " numbers (TP X Y Z), and " +
+           sim::QuotedText(TextArgument(scan, 0)) + " gave " + std::to_string(read);
 }
 
 // Why a matched command did nothing, from its calls; "" when the evidence cannot tell.
 std::string CommandReason(const Calls& calls, size_t begin, size_t end, const std::string& line,
-                          bool gameStarted) {
+                          const std::string& command, bool gameStarted) {
     for (size_t at = begin; at < end; ++at) {
         const sim::HostCall& call = calls[at];
         if (call.routine == "ScanFormatted") {
@@ -203,8 +224,10 @@ std::string CommandReason(const Calls& calls, size_t begin, size_t end, const st
             if (ResultOf(call) < static_cast<int64_t>(wanted) &&
                 line.find(TextArgument(call, 0)) != std::string::npos && wanted > 0) {
                 NameSearch search = SearchIn(calls, at, end);
-                if (search.compared >= 8 && search.equal == 0)
-                    return NameReason(search, gameStarted);
+                if (search.compared == kSavedPlaces && search.equal == 0)
+                    return NameReason(search, gameStarted, command) + PositionHint(call, wanted);
+                if (search.compared >= 2 && search.equal == 0)
+                    return NameReason(search, gameStarted, command);
                 if (at + 1 < end && calls[at + 1].routine == "ScanFormatted")
                     continue; // a second reading of the same argument follows
                 return "the argument did not convert: " + sim::QuotedText(TextArgument(call, 0)) +
@@ -219,10 +242,16 @@ std::string CommandReason(const Calls& calls, size_t begin, size_t end, const st
             return "not in a vehicle: the host's player is on foot";
         if (call.routine == "HostAllocate" && NullObject(call))
             return "the host's allocator gave no memory";
+        if (call.routine == "GetWeaponInfo" && NullObject(call))
+            return "the host has no weapon information for that type";
     }
     NameSearch search = SearchIn(calls, begin, end);
-    if (search.compared >= 8 && search.equal == 0)
-        return NameReason(search, gameStarted);
+    if (search.compared >= 2 && search.equal == 0)
+        return NameReason(search, gameStarted, command);
+    // Found, and then nothing asked of the host: the name's row is the unarmed one (type 0).
+    if (command == "WEAPON" && search.equal > 0)
+        return search.name + " names weapon type 0, unarmed, which WEAPON never gives, sets or "
+                             "grants (see --check-items)";
     return "";
 }
 
@@ -249,9 +278,9 @@ LineOutcome Explain(const Calls& calls, size_t split, size_t end, bool gameStart
     bool commandRan = std::any_of(
         calls.begin() + static_cast<long>(dispatch.end), calls.begin() + static_cast<long>(end),
         [](const sim::HostCall& call) { return !IsDrawingRoutine(call.routine); });
-    std::string reason = commandRan
-                             ? CommandReason(calls, dispatch.end, end, outcome.line, gameStarted)
-                             : NoRow(words, dispatch);
+    std::string reason =
+        commandRan ? CommandReason(calls, dispatch.end, end, outcome.line, words[0], gameStarted)
+                   : NoRow(words, dispatch);
     outcome.verdict = reason.empty() ? "unknown" : "refused";
     outcome.reason = reason.empty() ? "refused, and the host's calls do not tell why (a value out "
                                       "of range? see the trace)"

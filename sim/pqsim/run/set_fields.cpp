@@ -4,6 +4,8 @@
 
 #include "sim.h"
 #include "step_words.h"
+#include "suggest.h"
+#include "text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -190,7 +192,8 @@ bool ParseSet(const Words& args, const std::string&, Step* step, std::string* er
     const SetField* field = args.empty() ? nullptr : FindField(args[0]);
     if (field == nullptr) {
         *error = args.empty() ? "takes a field and a value: set FIELD VALUE"
-                              : "unknown field '" + args[0] + "'";
+                              : "unknown field '" + CEscaped(args[0]) + "'" +
+                                    DidYouMean(args[0], SetFieldNames());
         return false;
     }
     const bool indexed = field->applyAt != nullptr;

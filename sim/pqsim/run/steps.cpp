@@ -8,6 +8,7 @@
 #include "set_fields.h"
 #include "sim.h"
 #include "step_words.h"
+#include "suggest.h"
 #include "text.h"
 
 #include <cctype>
@@ -302,7 +303,7 @@ LineResult ParseLine(const std::string& rawLine, Step* step, std::string* error)
     std::string name = line.substr(nameStart, nameEnd - nameStart);
     const StepKind* kind = FindStep(name);
     if (kind == nullptr) {
-        *error = "unknown step '" + CEscaped(name) + "'";
+        *error = "unknown step '" + CEscaped(name) + "'" + DidYouMean(name, StepNames());
         return LineResult::kError;
     }
     *step = Step();
