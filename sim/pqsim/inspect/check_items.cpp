@@ -38,6 +38,7 @@ constexpr size_t kFieldSize = 32;
 // 4 and the display name (5); WEAPON compares all three. The first row with the name wins.
 constexpr int32_t kFirstVehicleModel = 130;
 const int kVehicleSearched[] = {0, 1, 2, 4, 5};
+constexpr int kDisplayField = 5;
 const int kWeaponSearched[] = {0, 1, 2};
 constexpr size_t kLongestWord = kFieldSize - 1;
 
@@ -286,6 +287,15 @@ void WarnCutWords(const Piece& piece, size_t words, int line, ItemCheck* check) 
                      CQuoted(found[i].substr(0, kLongestWord)));
 }
 
+// The display name is copied into its field without an end where it is that long or longer, so
+// the catalogue holds its first 32 characters and only they name the row.
+void WarnCutDisplayName(const std::string& display, int line, ItemCheck* check) {
+    if (display.size() >= kFieldSize)
+        Warn(check, line, ItemWarning::kDisplayCut,
+             "the display name fills its field of " + std::to_string(kFieldSize) +
+                 " characters: a longer one is found only as its start, " + CQuoted(display));
+}
+
 std::string Joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names)
@@ -305,6 +315,7 @@ void ExplainVehicle(const Piece& piece, const Tables& tables, int line, ItemChec
             ", kind " + std::to_string(row.kind) + ": CREATE takes " + Joined(row.names));
     SayTaken(elsewhere, line, check);
     WarnCutWords(piece, 6, line, check);
+    WarnCutDisplayName(tables.vehicles[row.row - 1][kDisplayField], line, check);
     if (row.kind == 0)
         Warn(check, line, ItemWarning::kNoVehicleKind,
              "the host builds no vehicle of model " + std::to_string(row.number) +
@@ -377,6 +388,8 @@ const char* WarningName(ItemWarning kind) {
         return "unknown-section";
     case ItemWarning::kNoVehicleKind:
         return "no-vehicle-kind";
+    case ItemWarning::kDisplayCut:
+        return "display-cut";
     }
     return "";
 }

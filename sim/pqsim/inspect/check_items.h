@@ -13,6 +13,7 @@ enum class ItemWarning {
     kWordCut,        // a word longer than the catalogue keeps: cut
     kUnknownSection, // a section name the builder does not take, but a player likely meant
     kNoVehicleKind,  // a vehicle row whose model the host cannot build: CREATE does nothing
+    kDisplayCut,     // a display name that fills its field: CREATE finds only its start
 };
 
 struct ItemNote {

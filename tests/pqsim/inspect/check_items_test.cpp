@@ -64,9 +64,11 @@ TEST(CheckItems, SampleFileNamesAreTheOnesTheCommandsTake) {
     EXPECT_EQ(pqsim::FormatItemCheck(searched, sample), pqsim::FormatItemCheck(check, sample));
     ASSERT_EQ(check.vehicles.size(), 20u);
     ASSERT_EQ(check.weapons.size(), 37u);
-    // Models 148 and 149 are of no kind the host builds.
+    // The Vellum's display name is longer than its field; models 148 and 149 are of no kind the
+    // host builds.
     EXPECT_EQ(WarningsOf(check),
-              (std::vector<ItemWarning>{ItemWarning::kNoVehicleKind, ItemWarning::kNoVehicleKind}));
+              (std::vector<ItemWarning>{ItemWarning::kDisplayCut, ItemWarning::kNoVehicleKind,
+                                        ItemWarning::kNoVehicleKind}));
     const pqsim::ItemRow& pellucid = check.vehicles[1];
     EXPECT_EQ(pellucid.number, 131);
     EXPECT_EQ(pellucid.names, (std::vector<std::string>{"131", "PELLUCID", "PELLU"}));
@@ -101,6 +103,16 @@ TEST(CheckItems, EachSurpriseGivesItsWarning) {
          1,
          0,
          {ItemWarning::kWordCut}},
+        {"a display name longer than its field (VELLUM's)",
+         "cars\n130, Alpha, alpha, car, ALPH, VELLUM\nend\n",
+         1,
+         0,
+         {ItemWarning::kDisplayCut}},
+        {"a display name that fits (FENWICK's, with a blank)",
+         "cars\n130, Alpha, alpha, car, ALPH, FENWICK\nend\n",
+         1,
+         0,
+         {}},
         {"a section in capitals",
          "CARS\n130, Alpha, alpha, car, ALPH, AKEY\nend\n",
          0,
