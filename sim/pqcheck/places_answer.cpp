@@ -2,6 +2,8 @@
 // start) retold for a player, with one way to fix each kind of line it cannot use.
 #include "places_answer.h"
 
+#include "text.h"
+
 #include <map>
 #include <set>
 
@@ -46,7 +48,7 @@ std::string PlaceList(const std::vector<std::string>& places) {
 } // namespace
 
 std::string PlacesAnswer(const pqsim::LocationCheck& check, const std::string& file) {
-    std::string text = file + ":\n";
+    std::string text = pqsim::ShownPath(file) + ":\n";
     if (!check.error.empty())
         return text + "PQCheck cannot check this file: " + check.error + ".\n";
     const size_t count = check.places.size();

@@ -6,6 +6,7 @@
 #include "check_locations.h"
 #include "places_answer.h"
 #include "platform.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,12 +82,14 @@ bool Readable(const std::string& path) {
 
 int CheckOne(const std::string& path, std::string* text) {
     if (IsPlacesFile(path) && !Readable(path)) {
-        *text = path + ":\nPQCheck cannot read this file: " + std::strerror(errno) + ".\n";
+        *text = pqsim::ShownPath(path) +
+                ":\nPQCheck cannot read this file: " + std::strerror(errno) + ".\n";
         return 2;
     }
     if (IsPlacesFile(path) && !Readable(PluginBeside())) {
-        *text = path + ":\nPQCheck reads this file with PQConsole.dll, which must be beside "
-                       "PQCheck.exe: keep the two together as they came in the download.\n";
+        *text = pqsim::ShownPath(path) +
+                ":\nPQCheck reads this file with PQConsole.dll, which must be beside "
+                "PQCheck.exe: keep the two together as they came in the download.\n";
         return 2;
     }
     if (IsPlacesFile(path)) {

@@ -66,7 +66,8 @@ bool GatherSteps(const Options& options, std::vector<pqsim::Step>* steps, std::s
     if (!options.stepsFile.empty()) {
         std::string text, problem;
         if (!pqsim::ReadWholeFile(options.stepsFile, &text, &problem) ||
-            !pqsim::ParseSteps(text, options.stepsFile + ": line", steps, &problem)) {
+            !pqsim::ParseSteps(text, pqsim::ShownPath(options.stepsFile) + ": line", steps,
+                               &problem)) {
             problems.push_back(problem);
         }
     }
@@ -105,7 +106,7 @@ bool StartHost(const Options& options, std::string* error) {
         return false;
     }
     if (!sim::LoadPlugin(options.plugin, &reason)) {
-        *error = "cannot load the plug-in '" + options.plugin + "': " + reason;
+        *error = "cannot load the plug-in '" + pqsim::ShownPath(options.plugin) + "': " + reason;
         return false;
     }
     return true;

@@ -102,6 +102,38 @@ TEST(PqsimCli, BackslashesInTheGameFolderAreSeparators) {
     EXPECT_EQ(result.status, 0) << result.err;
 }
 
+// A path is shown one way in every message and report: as given (here on Linux, where a backslash
+// is a letter of a name), never with a backslash doubled; a game folder, whose backslashes are
+// separators everywhere, as it is used; escapes only in JSON.
+TEST(PqsimCli, PathsAreShownOneWayEverywhere) {
+    Folder folder;
+    folder.Write("a\\b.pqs", "jump\n");
+    folder.Write("pl\\aces.dat", "coordinates\n1 2 3 spot\n");
+    folder.Write("b.pqb", "game-dir ..\\nowhere\nframe\n");
+    const Case cases[] = {
+        {"a script's errors", "--script 'a\\b.pqs'", 2, {"pqsim: a\\b.pqs: line 1: unknown step"}},
+        {"a missing script", "--script 'no\\such.pqs'", 2, {"pqsim: cannot read 'no\\such.pqs': "}},
+        {"a missing game folder",
+         "--game-dir '..\\work/..\\nowhere' -e frame",
+         0,
+         {"pqsim: note: the game folder ../work/../nowhere does not exist"}},
+        {"a batch's game folder",
+         "--batch ./b.pqb",
+         2,
+         {"pqsim: ./b.pqb: line 1: the game folder ./../nowhere does not exist"}},
+        {"a plug-in",
+         "--plugin 'no\\such.so' -e frame",
+         1,
+         {"pqsim: cannot load the plug-in 'no\\such.so': "}},
+    };
+    for (const Case& c : cases)
+        Expect(c, Pqsim(c.arguments, folder));
+    Result result = Pqsim("--check-locations 'pl\\aces.dat'", folder);
+    EXPECT_EQ(result.out.rfind("pl\\aces.dat, as the plug-in reads it", 0), 0u) << result.out;
+    result = Pqsim("--json --check-locations 'pl\\aces.dat'", folder);
+    EXPECT_EQ(result.out.rfind("{\"file\":\"pl\\\\aces.dat\",", 0), 0u) << result.out;
+}
+
 TEST(PqsimCli, BadFilesAndLinesAreAllReportedBeforeAnythingRuns) {
     Folder folder;
     folder.Write("bad.pqs", "frame\njump\nframe x\n\x01\xff\n");

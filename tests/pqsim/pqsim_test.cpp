@@ -242,6 +242,15 @@ TEST(PqsimMap, SaysWhereAFunctionIsInABuild) {
         << json;
 }
 
+// Paths as they are on Linux (a backslash is a letter of a name there), never doubled; raw bytes
+// escaped; JSON's escapes only in JSON.
+TEST(PqsimText, ShownPathIsThePlatformsForm) {
+    EXPECT_EQ(pqsim::ShownPath("game\\dir/PQConsole.dat"), "game\\dir/PQConsole.dat");
+    EXPECT_EQ(pqsim::ShownPath("/tmp/my \"shots\"/a.png"), "/tmp/my \"shots\"/a.png");
+    EXPECT_EQ(pqsim::ShownPath("a\x1b[2J\n.pqs"), "a\\x1b[2J\\x0a.pqs");
+    EXPECT_EQ(pqsim::JsonQuote(pqsim::ShownPath("C:\\Games")), "\"C:\\\\Games\"");
+}
+
 TEST(PqsimJson, QuoteEscapesEverythingOutsidePrintableAscii) {
     EXPECT_EQ(pqsim::JsonQuote("plain"), "\"plain\"");
     EXPECT_EQ(pqsim::JsonQuote("a\"b\\c"), "\"a\\\"b\\\\c\"");

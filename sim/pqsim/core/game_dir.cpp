@@ -2,6 +2,7 @@
 // standard error before the session, since the plug-in stays silent when a file is missing.
 #include "game_dir.h"
 
+#include "text.h"
 #include <cstdio>
 #include <filesystem>
 
@@ -34,12 +35,13 @@ std::string PortablePath(const std::string& path) {
 
 std::vector<std::string> GameDirNotes(const std::string& dir) {
     std::error_code failure;
+    const std::string shown = ShownPath(dir);
     fs::file_status status = fs::status(dir, failure);
     if (!fs::exists(status)) {
-        return {"the game folder " + dir + " does not exist: the host finds none of its files"};
+        return {"the game folder " + shown + " does not exist: the host finds none of its files"};
     }
     if (!fs::is_directory(status)) {
-        return {"the game folder " + dir + " is not a folder: the host finds none of its files"};
+        return {"the game folder " + shown + " is not a folder: the host finds none of its files"};
     }
     std::vector<std::string> notes;
     for (const GameFile& file : kGameFiles) {
@@ -47,8 +49,8 @@ std::vector<std::string> GameDirNotes(const std::string& dir) {
         std::FILE* opened = std::fopen(path.string().c_str(), "rb");
         if (opened == nullptr) {
             bool there = fs::exists(path, failure);
-            notes.push_back(std::string(there ? "cannot read " : "no ") + file.name + " in " + dir +
-                            ": " + file.without);
+            notes.push_back(std::string(there ? "cannot read " : "no ") + file.name + " in " +
+                            shown + ": " + file.without);
         } else {
             std::fclose(opened);
         }

@@ -15,8 +15,14 @@ const char kFontName[] = "DejaVuSansMono.ttf";
 // Where Debian's fonts-dejavu-core puts the font, for a Linux pqsim outside the build tree.
 const char kSystemFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
+// Windows paths in their own form (Z:\pq\gamedir), as the system gives the program's own.
 std::string Beside(const std::string& name) {
-    return ProgramFolder() + "/" + name;
+    std::string path = ProgramFolder() + "/" + name;
+#ifdef _WIN32
+    for (char& c : path)
+        c = c == '/' ? '\\' : c;
+#endif
+    return path;
 }
 
 bool Exists(const std::string& path) {

@@ -2,6 +2,7 @@
 // empty, so it is refused by name instead of running nothing.
 #include "read_file.h"
 
+#include "text.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,12 +13,12 @@ namespace pqsim {
 bool ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
     std::error_code failure;
     if (std::filesystem::is_directory(path, failure)) {
-        *error = "cannot read '" + path + "': it is a folder";
+        *error = "cannot read '" + ShownPath(path) + "': it is a folder";
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        *error = "cannot read '" + path + "': " + std::strerror(errno);
+        *error = "cannot read '" + ShownPath(path) + "': " + std::strerror(errno);
         return false;
     }
     text->clear();
@@ -29,7 +30,7 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* erro
     int reason = errno;
     std::fclose(file);
     if (failed) {
-        *error = "cannot read '" + path + "': " + std::strerror(reason);
+        *error = "cannot read '" + ShownPath(path) + "': " + std::strerror(reason);
         return false;
     }
     return true;

@@ -62,6 +62,15 @@ std::string Printable(const std::string& text) {
     return Escaped(text, Escapes::kHexOnly);
 }
 
+std::string ShownPath(const std::string& path) {
+    std::string shown = path;
+#ifdef _WIN32
+    for (char& c : shown)
+        c = c == '/' ? '\\' : c;
+#endif
+    return Escaped(shown, Escapes::kHexOnly);
+}
+
 std::string Trimmed(const std::string& text, const char* blanks) {
     size_t begin = text.find_first_not_of(blanks);
     if (begin == std::string::npos) {

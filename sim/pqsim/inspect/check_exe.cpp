@@ -434,7 +434,7 @@ ExeCheck CheckExe(const std::string& path) {
 }
 
 std::string FormatExeCheck(const ExeCheck& check, const std::string& path) {
-    std::string text = path + ":\n" + check.answer + "\n";
+    std::string text = ShownPath(path) + ":\n" + check.answer + "\n";
     if (!check.facts.empty())
         text += "The file: " + check.facts + ".\n";
     text += "\nFor modders:\n";

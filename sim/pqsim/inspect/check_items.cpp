@@ -202,7 +202,7 @@ bool RunBuilder(const std::string& dir, const std::string& plugin, int build, Ta
                 Tables* tables, std::vector<Piece>* pieces, std::string* error) {
     std::string reason;
     if (!sim::Boot(build, dir, &reason) || !sim::LoadPlugin(plugin, &reason)) {
-        *error = "cannot start the host with the plug-in '" + plugin + "': " + reason;
+        *error = "cannot start the host with the plug-in '" + ShownPath(plugin) + "': " + reason;
         return false;
     }
     *pieces = PiecesOf(WholeLogOf([] { sim::PassFrame(); }));
@@ -443,7 +443,7 @@ ItemCheck CheckItems(const std::string& file, const std::string& gameDir, const 
 std::string FormatItemCheck(const ItemCheck& check, const std::string& file) {
     if (!check.error.empty())
         return "pqsim: " + check.error + "\n";
-    std::string out = CEscaped(file) + ", as the plug-in's catalogue builder reads it:\n";
+    std::string out = ShownPath(file) + ", as the plug-in's catalogue builder reads it:\n";
     for (const ItemNote& note : check.notes)
         out += "line " + std::to_string(note.line) + (note.warning ? ": warning: " : ": ") +
                note.text + "\n";

@@ -80,7 +80,7 @@ bool StartGame(const std::string& dir, const std::string& plugin, int build, Loa
         return false;
     }
     if (!sim::LoadPlugin(plugin, &reason)) {
-        *error = "cannot load the plug-in '" + plugin + "': " + reason;
+        *error = "cannot load the plug-in '" + ShownPath(plugin) + "': " + reason;
         return false;
     }
     auto* table = static_cast<Record*>(sim::PluginSymbol("SavedLocationTable"));
@@ -100,7 +100,7 @@ bool RunLoader(const std::string& file, const std::string& plugin, int build, Lo
         std::error_code failure;
         if (!fs::is_regular_file(file) ||
             !fs::copy_file(file, fs::path(folder) / kFileName, failure)) {
-            *failed = "cannot read '" + file + "'";
+            *failed = "cannot read '" + ShownPath(file) + "'";
             return false;
         }
         return true;
@@ -428,7 +428,7 @@ std::string FormatLocationCheck(const LocationCheck& check, const std::string& f
     if (!check.error.empty())
         return "pqsim: " + check.error + "\n";
     std::vector<LocationNote> notes = InLineOrder(check.notes);
-    std::string out = CEscaped(file) + ", as the plug-in reads it at a game start:\n";
+    std::string out = ShownPath(file) + ", as the plug-in reads it at a game start:\n";
     std::map<LocationWarning, int> seen;
     int dropped = 0;
     for (const LocationNote& note : notes) {

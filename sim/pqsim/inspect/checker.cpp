@@ -2,6 +2,7 @@
 #include "checker.h"
 
 #include "platform.h"
+#include "text.h"
 
 #include <filesystem>
 
@@ -27,7 +28,7 @@ std::string CheckJson(const std::string& file, const std::string& error,
     JsonWriter out;
     out.BeginObject();
     out.Key("file");
-    out.String(file);
+    out.String(ShownPath(file));
     if (!error.empty()) {
         out.Key("error");
         out.String(error);

@@ -2,6 +2,8 @@
 // becomes "clock MS", "key CODE" and "frame", and steps typed at the prompt are kept as typed.
 #include "live_record.h"
 
+#include "text.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,7 +63,7 @@ bool LiveRecorder::Finish(std::string* error) {
         reason = errno;
     }
     if (!written) {
-        *error = "cannot write the record '" + path_ + "': " + std::strerror(reason);
+        *error = "cannot write the record '" + ShownPath(path_) + "': " + std::strerror(reason);
     }
     return written;
 }

@@ -56,7 +56,7 @@ bool ParseSetting(const std::string& line, const std::string& folder, Scenario* 
     if (dir.empty()) {
         *problem = "game-dir needs the game folder after it";
     } else if (!std::filesystem::is_directory(scenario->gameDir, failure)) {
-        *problem = "the game folder " + CEscaped(scenario->gameDir) + " does not exist";
+        *problem = "the game folder " + ShownPath(scenario->gameDir) + " does not exist";
     }
     return true;
 }
@@ -85,7 +85,7 @@ bool Start(const Scenario& scenario, const std::string& plugin, std::string* err
         return false;
     }
     if (!sim::LoadPlugin(plugin, &reason)) {
-        *error = "cannot load the plug-in '" + plugin + "': " + reason;
+        *error = "cannot load the plug-in '" + ShownPath(plugin) + "': " + reason;
         return false;
     }
     return true;
@@ -95,14 +95,14 @@ bool Start(const Scenario& scenario, const std::string& plugin, std::string* err
 bool OpenBatch(const std::string& path, std::ifstream* in, std::string* error) {
     std::error_code failure;
     if (std::filesystem::is_directory(path, failure)) {
-        *error = "cannot read '" + path + "': it is a folder";
+        *error = "cannot read '" + ShownPath(path) + "': it is a folder";
         return false;
     }
     in->close();
     in->clear();
     in->open(path, std::ios::binary);
     if (!*in) {
-        *error = "cannot read '" + path + "': " + std::strerror(errno);
+        *error = "cannot read '" + ShownPath(path) + "': " + std::strerror(errno);
         return false;
     }
     return true;
@@ -223,18 +223,18 @@ int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
         },
         &error);
     if (in.bad()) {
-        output.message("cannot read '" + path + "'");
+        output.message("cannot read '" + ShownPath(path) + "'");
         return 2;
     }
     if (!good) {
         std::istringstream lines(error);
         for (std::string line; std::getline(lines, line);) {
-            output.message(path + ": " + line);
+            output.message(ShownPath(path) + ": " + line);
         }
         return 2;
     }
     if (count == 0) {
-        output.message(path + ": no scenarios: the file has no steps or settings");
+        output.message(ShownPath(path) + ": no scenarios: the file has no steps or settings");
         return 2;
     }
     for (const std::string& dir : inOrder) {

@@ -3,6 +3,7 @@
 #include "screenshot.h"
 
 #include "paths.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -58,7 +59,7 @@ const Font* LoadFont(std::string* error) {
     std::ifstream in(path, std::ios::binary);
     font.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (font.file.empty() || !stbtt_InitFont(&font.info, font.file.data(), 0)) {
-        *error = "cannot read the font " + path;
+        *error = "cannot read the font " + ShownPath(path);
         return nullptr;
     }
     int ascent = 0, descent = 0, gap = 0;
@@ -262,7 +263,7 @@ bool RenderScreen(const std::vector<sim::DrawnLine>& lines, const std::vector<si
 bool WritePng(const Picture& picture, const std::string& path, std::string* error) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        *error = "cannot write '" + path + "': " + std::strerror(errno);
+        *error = "cannot write '" + ShownPath(path) + "': " + std::strerror(errno);
         return false;
     }
     auto put = [](void* context, void* data, int size) {
@@ -275,7 +276,7 @@ bool WritePng(const Picture& picture, const std::string& path, std::string* erro
     failed = std::fclose(file) != 0 || failed;
     reason = failed && reason == 0 ? errno : reason;
     if (!encoded || failed) {
-        *error = "cannot write '" + path +
+        *error = "cannot write '" + ShownPath(path) +
                  "': " + (encoded ? std::strerror(reason) : "the picture could not be encoded");
         return false;
     }
