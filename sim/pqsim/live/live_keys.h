@@ -31,7 +31,9 @@ struct TerminalKey {
 // (a lone Escape); without, it waits for the rest (length 0).
 TerminalKey ReadTerminalKey(const std::string& input, bool final);
 
-// A key sequence as the panel names it ("ESC [ 2 4 ~" as "ESC [24~", control bytes as ^X).
+// A key by its name where the session knows it ("F10", "Ctrl-C", "keypad 5"), else its sequence.
 std::string KeyName(const std::string& sequence);
+// A key sequence as bytes: "ESC [ 2 4 ~" as "ESC [24~", control bytes as ^X.
+std::string SequenceName(const std::string& sequence);
 
 } // namespace pqsim

@@ -6,6 +6,7 @@
 #include "item_names.h"
 #include "sim.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pqsim {
@@ -80,11 +81,28 @@ std::string TimedRow(const PanelState& state) {
     return "timed    " + TerminalText(timed.back().text) + Format("  (%.1f s)", left / 1000.0);
 }
 
-std::string LastLineRow(const PanelState& state) {
+// The end of an outcome says why ("...; keywords are upper case: TIME"), so where the row is too
+// wide its start gives way: the line is cut to a few words, then the outcome's start.
+std::string LastLineRow(const PanelState& state, int columns) {
     if (state.lastLine.empty()) {
         return "line     (none submitted yet)";
     }
-    return "line     " + TerminalText(state.lastLine) + " -> " + TerminalText(state.lastOutcome);
+    const std::string line = TerminalText(state.lastLine);
+    const std::string outcome = TerminalText(state.lastOutcome);
+    const size_t width = static_cast<size_t>(std::max(columns, 0));
+    std::string row = "line     " + line + " -> " + outcome;
+    if (row.size() <= width) {
+        return row;
+    }
+    constexpr size_t kLineKept = 24;
+    std::string head = "line     " +
+                       (line.size() > kLineKept ? line.substr(0, kLineKept - 3) + "..." : line) +
+                       " -> ";
+    if (head.size() + outcome.size() <= width) {
+        return head + outcome;
+    }
+    const size_t room = width > head.size() + 3 ? width - head.size() - 3 : 0;
+    return head + "..." + outcome.substr(outcome.size() - std::min(room, outcome.size()));
 }
 
 std::string PromptRow(const PanelState& state) {
@@ -114,14 +132,14 @@ std::string TerminalText(const std::string& text) {
     return shown;
 }
 
-std::vector<std::string> PanelRows(const PanelState& state) {
+std::vector<std::string> PanelRows(const PanelState& state, int columns) {
     sim::ScreenSize screen = sim::GetScreen();
     std::string header = " pqsim live | build " + std::to_string(sim::CurrentBuild()) +
                          " | host screen " + std::to_string(screen.width) + "x" +
                          std::to_string(screen.height) +
                          " | ` console | F2 pqsim step | F3 calls | F10 or Ctrl-C quits";
-    return {header,     PlayerRow(),     WeaponsRow(state),  VehicleRow(state),
-            WorldRow(), TimedRow(state), LastLineRow(state), PromptRow(state)};
+    return {header,     PlayerRow(),     WeaponsRow(state),           VehicleRow(state),
+            WorldRow(), TimedRow(state), LastLineRow(state, columns), PromptRow(state)};
 }
 
 namespace {

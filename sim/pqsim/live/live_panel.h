@@ -25,8 +25,9 @@ struct PanelState {
     TraceFilter traceFilter = TraceFilter::kNoDrawing;
 };
 
-// The panel's rows (as many as kPanelRows), not yet cut to the terminal's width.
-std::vector<std::string> PanelRows(const PanelState& state);
+// The panel's rows (as many as kPanelRows), not yet cut to the terminal's width, which is
+// `columns`: the `line` row is shortened at its start so that the end of its reason stays in view.
+std::vector<std::string> PanelRows(const PanelState& state, int columns);
 
 // The call pane: a title and the calls of the last line, at most rows lines.
 std::vector<std::string> CallPaneRows(const PanelState& state, int rows);

@@ -111,7 +111,7 @@ std::vector<std::string> Compose(const Live& live) {
     if (live.tracePane) {
         LayCallPane(live, &rows);
     }
-    std::vector<std::string> panel = PanelRows(live.panel);
+    std::vector<std::string> panel = PanelRows(live.panel, live.cols);
     for (size_t i = 0; i < panel.size(); ++i) {
         size_t row = static_cast<size_t>(ScreenRows(live)) + i;
         if (row < rows.size()) {

@@ -1,7 +1,9 @@
 // The live session's key map and screen mapping: what the terminal sends becomes the host's key
 // codes or one of the session's own keys, and a terminal's size becomes a host screen size.
 #include "keys.h"
+#include "live_panel.h"
 #include "live_session.h"
+#include "sim.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,20 @@ TEST(LiveKeys, OtherKeysReachTheHostAndOnlyTwoQuit) {
     }
 }
 
+// A key is named as a person calls it, a sequence the session does not know by its bytes.
+TEST(LiveKeys, KeysAreNamedAsPeopleCallThem) {
+    const struct {
+        const char* bytes;
+        const char* name;
+    } cases[] = {
+        {"\x1b[21~", "F10"},       {"\x03", "Ctrl-C"}, {"\x1bOu", "keypad 5"},
+        {"\x1b[12~", "F2"},        {"\r", "Enter"},    {"\x1b", "Escape"},
+        {"\x1b[1;5A", "ESC[1;5A"}, {"\x01", "^A"},     {"\xc3", "\\xc3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pqsim::KeyName(c.bytes), c.name) << c.name;
+}
+
 // A sequence split between two reads waits for its rest; once no more comes it is taken as it is.
 TEST(LiveKeys, CutSequencesWaitUnlessTheInputIsFinal) {
     EXPECT_EQ(Key("\x1b").length, 0u);
@@ -84,4 +100,28 @@ TEST(LiveScreen, TerminalSizeBecomesAHostScreenInProportion) {
     EXPECT_EQ(screen.height, 256);
     EXPECT_EQ(pqsim::HostScreenFor(120, 40).height, 341);
     EXPECT_GE(pqsim::HostScreenFor(0, 0).height, 1);
+}
+
+// The panel's `line` row keeps the end of the reason in view however wide the terminal: the start
+// gives way (the line to a few words, then the outcome's start), and a row that fits is whole.
+TEST(LivePanel, LineRowKeepsTheReasonsEnd) {
+    std::string error;
+    ASSERT_TRUE(sim::Boot(1, std::string(PQ_SOURCE_DIR) + "/sim/gamedir", &error)) << error;
+    pqsim::PanelState state;
+    state.lastLine = "WEAPON GIVE pebblegun 50";
+    state.lastOutcome = "refused: pebblegun is not in the catalogue (compared with 111 of its "
+                        "fields; capitals count); names are upper case: PEBBLEGUN";
+    for (int columns : {200, 120, 100, 80, 60}) {
+        const std::string row = pqsim::PanelRows(state, columns)[6];
+        // From 80 columns on the whole hint shows; narrower, at least its last word.
+        const std::string end = columns >= 80 ? "; names are upper case: PEBBLEGUN" : "PEBBLEGUN";
+        EXPECT_EQ(row.rfind("line     WEAPON GIVE ", 0), 0u) << columns << ": " << row;
+        EXPECT_LE(row.size(), static_cast<size_t>(columns)) << row;
+        EXPECT_EQ(row.substr(row.size() - end.size()), end) << columns << ": " << row;
+    }
+    EXPECT_EQ(pqsim::PanelRows(state, 200)[6],
+              "line     " + state.lastLine + " -> " + state.lastOutcome);
+    state.lastLine = "CREATE VELLUM GRAND TOURING LIMITED EDITION 200";
+    const std::string row = pqsim::PanelRows(state, 120)[6];
+    EXPECT_EQ(row.rfind("line     CREATE VELLUM GRAND T... -> ...", 0), 0u) << row;
 }

@@ -115,6 +115,8 @@ fi
 if t capture-pane -p | grep -qF "pqsim live"; then
   fail "the alternate screen was not left"
 fi
+t capture-pane -p | grep -qF "pqsim: live session ended by the key F10" ||
+  fail "the line saying why the session ended does not name F10"
 
 # The record replays: the same weapons, health and starts as the live session ended with.
 replay=$("$root/scripts/run32" "$pqsim" --script "$work/session.pqs" 2>&1)
