@@ -162,19 +162,25 @@ grep -qF "$welcome" <<<"$demo" ||
 [[ $(status "$kit/locations.status") == 0 ]] ||
   fail "the locations check exited with $(status "$kit/locations.status"): $(text "$kit/locations.out")"
 grep -q "records used" <<<"$locations" || fail "the locations check said nothing"
+# Paths come back as typed, in Windows' form, a backslash never doubled.
+grep -qxF 'gamedir\PQConsole.dat, as the plug-in reads it at a game start:' <<<"$locations" ||
+  fail "the locations check did not name gamedir\PQConsole.dat as typed: $locations"
 [[ $(status "$kit/live.status") == 0 ]] || fail "the live session exited with $(status "$kit/live.status")"
 [[ $(text "$kit/typed.out") == "console back" ]] ||
   fail "after the live session the console read '$(text "$kit/typed.out")' for 'console back'"
 
 # The item check finds the DLL's catalogue, which it does not export, in its memory: the sample's
-# rows with their names, and its two warnings (two trains of no vehicle kind).
+# rows with their names, and its three warnings (a display name longer than its field, two trains
+# of no vehicle kind).
 [[ $(status "$kit/items.status") == 1 ]] ||
   fail "the item check exited with $(status "$kit/items.status"): $items"
 for expected in "line 13: vehicle row 2, model 131, kind 1: CREATE takes 131, PELLUCID, PELLU" \
   "line 39: also names taken by an earlier row: MELEE (row 2)" \
-  "20 of 110 vehicle rows, 37 of 37 weapon rows, 2 warnings"; do
+  "20 of 110 vehicle rows, 37 of 37 weapon rows, 3 warnings"; do
   grep -qxF -- "$expected" <<<"$items" || fail "the item check said no '$expected': $items"
 done
+grep -qxF 'gamedir\data\default.ide, as the plug-in'"'"'s catalogue builder reads it:' <<<"$items" ||
+  fail "the item check did not name gamedir\data\default.ide as typed: $items"
 
 # The checkers: pqsim --check-exe on one program, PQCheck on every one, each with its verdict.
 [[ $(status "$kit/checkexe.status") == 1 ]] ||

@@ -82,7 +82,8 @@ std::string TimedRow(const PanelState& state) {
 }
 
 // The end of an outcome says why ("...; keywords are upper case: TIME"), so where the row is too
-// wide its start gives way: the line is cut to a few words, then the outcome's start.
+// wide its middle gives way: the line is cut to a few words, then the outcome keeps its start and
+// its last clause (from its last "; "), or only its end where there is not room for both.
 std::string LastLineRow(const PanelState& state, int columns) {
     if (state.lastLine.empty()) {
         return "line     (none submitted yet)";
@@ -95,14 +96,20 @@ std::string LastLineRow(const PanelState& state, int columns) {
         return row;
     }
     constexpr size_t kLineKept = 24;
-    std::string head = "line     " +
-                       (line.size() > kLineKept ? line.substr(0, kLineKept - 3) + "..." : line) +
-                       " -> ";
-    if (head.size() + outcome.size() <= width) {
+    const std::string head =
+        "line     " + (line.size() > kLineKept ? line.substr(0, kLineKept - 3) + "..." : line) +
+        " -> ";
+    const size_t room = width > head.size() ? width - head.size() : 0;
+    if (outcome.size() <= room) {
         return head + outcome;
     }
-    const size_t room = width > head.size() + 3 ? width - head.size() - 3 : 0;
-    return head + "..." + outcome.substr(outcome.size() - std::min(room, outcome.size()));
+    const size_t clause = outcome.rfind("; ");
+    const std::string tail = clause == std::string::npos ? "" : outcome.substr(clause);
+    if (tail.empty() || tail.size() + 3 >= room) {
+        const size_t kept = room > 3 ? room - 3 : 0;
+        return head + "..." + outcome.substr(outcome.size() - std::min(kept, outcome.size()));
+    }
+    return head + outcome.substr(0, room - tail.size() - 3) + "..." + tail;
 }
 
 std::string PromptRow(const PanelState& state) {

@@ -26,7 +26,7 @@ struct PanelState {
 };
 
 // The panel's rows (as many as kPanelRows), not yet cut to the terminal's width, which is
-// `columns`: the `line` row is shortened at its start so that the end of its reason stays in view.
+// `columns`: the `line` row is shortened in its middle so that the end of its reason stays in view.
 std::vector<std::string> PanelRows(const PanelState& state, int columns);
 
 // The call pane: a title and the calls of the last line, at most rows lines.

@@ -102,8 +102,8 @@ TEST(LiveScreen, TerminalSizeBecomesAHostScreenInProportion) {
     EXPECT_GE(pqsim::HostScreenFor(0, 0).height, 1);
 }
 
-// The panel's `line` row keeps the end of the reason in view however wide the terminal: the start
-// gives way (the line to a few words, then the outcome's start), and a row that fits is whole.
+// The panel's `line` row keeps the end of the reason in view however wide the terminal: its middle
+// gives way (the line to a few words, then the outcome's middle), and a row that fits is whole.
 TEST(LivePanel, LineRowKeepsTheReasonsEnd) {
     std::string error;
     ASSERT_TRUE(sim::Boot(1, std::string(PQ_SOURCE_DIR) + "/sim/gamedir", &error)) << error;
@@ -118,10 +118,14 @@ TEST(LivePanel, LineRowKeepsTheReasonsEnd) {
         EXPECT_EQ(row.rfind("line     WEAPON GIVE ", 0), 0u) << columns << ": " << row;
         EXPECT_LE(row.size(), static_cast<size_t>(columns)) << row;
         EXPECT_EQ(row.substr(row.size() - end.size()), end) << columns << ": " << row;
+        if (columns >= 80) { // and the outcome's start
+            EXPECT_NE(row.find(" -> refused"), std::string::npos) << columns << ": " << row;
+        }
     }
     EXPECT_EQ(pqsim::PanelRows(state, 200)[6],
               "line     " + state.lastLine + " -> " + state.lastOutcome);
     state.lastLine = "CREATE VELLUM GRAND TOURING LIMITED EDITION 200";
     const std::string row = pqsim::PanelRows(state, 120)[6];
-    EXPECT_EQ(row.rfind("line     CREATE VELLUM GRAND T... -> ...", 0), 0u) << row;
+    EXPECT_EQ(row.rfind("line     CREATE VELLUM GRAND T... -> refused: pebblegun is not", 0), 0u)
+        << row;
 }
