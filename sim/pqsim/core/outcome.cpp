@@ -182,7 +182,8 @@ std::string CatalogueHint(const NameSearch& search) {
     return KeywordHint(search.name, search.against, "names");
 }
 
-// The first words of the line, as the console matched them: what kind of name the command takes.
+// Why a name was not found; `command`, the line's first word, tells which names were compared: the
+// catalogue's (CREATE, WEAPON), the saved places (TP) or a command's own few (WEATHER SET).
 std::string NameReason(const NameSearch& search, bool gameStarted, const std::string& command) {
     if (search.compared == kSavedPlaces) {
         if (search.empty == kSavedPlaces)
