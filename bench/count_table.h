@@ -26,8 +26,9 @@ std::vector<CountRow> MeasureCountRows(const std::string& gameDir, bool progress
 
 // What differs between the measured rows and the counts table of the document: own counts and
 // host calls exactly, totals within kTotalTolerance (the stand-in's routines allocate, so a total
-// moves a little with the heap). One line per difference; empty when they agree.
-constexpr double kTotalTolerance = 0.01;
+// moves a little with the heap: 1.2% seen between two runs of the same build). One line per
+// difference; empty when they agree.
+constexpr double kTotalTolerance = 0.03;
 std::vector<std::string> CompareWithDocument(const std::vector<CountRow>& rows,
                                              const std::string& documentPath);
 
