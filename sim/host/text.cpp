@@ -2,6 +2,7 @@
 // the text table that turns a key into 16-bit display text, read from text/names.txt.
 #include "call_log.h"
 #include "layout.h"
+#include "null_returns.h"
 #include "routines.h"
 
 #include <cstdarg>
@@ -100,6 +101,8 @@ int CompareText(const char* a, const char* b) {
 
 const uint16_t* HOST_THISCALL LookupText(uint32_t tableObject, const char* key) {
     log::Call("LookupText", log::Object(tableObject), log::Text(key));
+    if (nulls::Active(nulls::Routine::kLookupText))
+        return log::Returns<const uint16_t*>(nullptr, log::Object(0));
     std::string name = key ? std::string(key, strnlen(key, kLongestKey)) : std::string();
     auto found = table.find(name);
     const std::u16string& text =
