@@ -125,6 +125,16 @@ TEST_F(Catalogue, DeeplyIndentedLinesAreSkipped) {
     EXPECT_STREQ(Vehicle(1)[1], "NEXT");
 }
 
+// The host's text becomes bytes unit by unit; a unit above 0xFF has no byte, so the display name
+// ends there.
+TEST_F(Catalogue, DisplayNamesEndWhereTheHostsTextHasNoByte) {
+    LoadWith("cars\n130, a, a, car, A, KEYA\n131, b, b, car, B, KEYB\nend\n",
+             "KEYA=Al\\u00FFder\\u0416 Coupe\nKEYB=\\u0100x\n");
+    EXPECT_STREQ(Vehicle(0)[5], "AL\xFF"
+                                "DER");
+    EXPECT_STREQ(Vehicle(1)[5], "");
+}
+
 // The tables have fixed sizes: further lines are left out, never written past the end.
 TEST_F(Catalogue, LinesBeyondCapacityAreIgnored) {
     std::string ide = "cars\n";

@@ -38,7 +38,8 @@ TEST(CoverageList, EveryFileOfThePlugInIsReachedOrHasNoCode) {
         ++files;
         const std::string name = fs::relative(entry.path(), root).generic_string();
         auto found = rows.find(name);
-        ASSERT_NE(found, rows.end()) << name << " has no row in docs/reliability.md (make coverage)";
+        ASSERT_NE(found, rows.end())
+            << name << " has no row in docs/reliability.md (make coverage)";
         std::smatch m;
         if (found->second == "no code to run")
             continue;
