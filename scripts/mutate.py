@@ -10,7 +10,7 @@ failure. A mutant no test kills is tried once more in the sanitizer tree. Mutant
 tests/mutation/equivalent.txt (changes no program could tell apart) are skipped.
 
 Which test reaches which line comes from the coverage tree (scripts/coverage.py builds it), one test
-at a time; the map is kept in build-mutate/reach.json until plugin/ or the list of tests changes.
+at a time; the map is kept in build-mutate/reach.json until plugin/ or tests/ change.
 
   scripts/mutate.py [--seed S] [--count N] [--jobs J] [--list] [--only ID ...]
 """
@@ -217,7 +217,7 @@ def ctest_tests(tree):
 
 def reach_digest(names):
     digest = hashlib.sha1()
-    for source in sorted(PLUGIN.rglob("*")):
+    for source in sorted([*PLUGIN.rglob("*"), *(ROOT / "tests").rglob("*")]):
         if source.is_file():
             digest.update(str(source).encode() + source.read_bytes())
     digest.update(" ".join(sorted(names)).encode())
@@ -227,8 +227,10 @@ def reach_digest(names):
 def reach_map(jobs):
     """{test: {file: [lines reached]}} and {file: [code lines]}, from the coverage tree."""
     if not COVERAGE.exists():
-        subprocess.run([sys.executable, str(ROOT / "scripts" / "coverage.py"), "--jobs", str(jobs)],
-                       check=False)
+        subprocess.run(["cmake", "--preset", "linux32-coverage"], cwd=ROOT, check=True,
+                       stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", "--preset", "linux32-coverage", "-j", str(jobs)], cwd=ROOT,
+                   check=True, stdout=subprocess.DEVNULL)
     tests = ctest_tests(COVERAGE)
     saved = WORK / "reach.json"
     digest = reach_digest(tests)
