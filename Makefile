@@ -8,7 +8,7 @@ VERSION := $(shell sed -n 's/^project[(]Pocketquill VERSION \([0-9.]*\)[ )].*/\1
 PHASE := @bash scripts/phase
 
 .PHONY: all setup build linux windows sanitize dll dist test check fuzz memory demo play format \
-        format-check clean
+        format-check clean coverage mutate
 
 all: build
 
@@ -74,6 +74,20 @@ fuzz: setup linux
 	@scripts/run32 build/tests/fuzz/pqfuzz --cases $(CASES) --seed $(SEED) \
 	  --findings tests/fuzz/regressions
 
+# Which lines and branches of plugin/ the Linux tests reach (build-coverage; the HTML report in
+# build-coverage/coverage/index.html); see docs/reliability.md.
+coverage:
+	@bash scripts/setup --coverage
+	@python3 scripts/coverage.py --jobs $(JOBS)
+
+# The mutation run: COUNT small changes to plugin/ from SEED, one at a time, each rebuilt and run
+# against the tests that reach the changed line; fails when a change no test notices is not listed
+# as equivalent in tests/mutation/equivalent.txt. Uses the coverage, plain and sanitizer trees.
+COUNT ?= 150
+mutate: linux sanitize
+	@bash scripts/setup --coverage
+	@python3 scripts/mutate.py --seed $(SEED) --count $(COUNT) --jobs $(JOBS)
+
 # pqsim's own memory for 100,000 to 10,000,000 open-console frames and batches of 1,000 to 100,000
 # scenarios (about an hour and a half here); fails when it grows with the length of the run.
 memory: setup linux
@@ -93,4 +107,4 @@ play: setup linux
 	@scripts/run32 build/sim/pqsim --interactive --game-dir sim/gamedir
 
 clean:
-	rm -rf build build-win build-sanitize dist
+	rm -rf build build-win build-sanitize build-coverage build-mutate dist

@@ -378,8 +378,8 @@ NewVehicleBytes GetNewVehicleBytes();
 void SetHandlingMass(int32_t model, float mass);
 std::vector<Vehicle> Created();   // vehicles handed to AddToWorld, in order
 int VehicleKindOf(int32_t model); // the stand-in's own rule: 1, 2, 3, or 0 for none
-// While set, the routine answers null: "GetInputPad", "GetWeaponInfo" or "StartScript" (false for
-// any other name). Boot clears them all.
+// While set, the routine answers null: "GetInputPad", "GetWeaponInfo", "StartScript" or
+// "LookupText" (false for any other name). Boot clears them all.
 bool ReturnNullFrom(const std::string& routine, bool null);
 
 // ---- Guards ------------------------------------------------------------------------------------

@@ -15,6 +15,11 @@ namespace {
 constexpr int LineBufferSize = 256;
 constexpr int LastUsableStart = 252; // a line whose text starts later is skipped
 constexpr int VehicleWords = 6;      // five names, then the display name's text key
+constexpr char VehicleScan[] = "%255s %255s %255s %255s %255s %255s";
+constexpr char WeaponScan[] = "%255s %255s %255s";
+static_assert(ScanWidthsFit(VehicleScan, LineBufferSize) &&
+                  ScanWidthsFit(WeaponScan, LineBufferSize),
+              "the scans' widths fit the word buffers");
 
 enum class Section { None, Vehicles, Weapons };
 
@@ -37,8 +42,7 @@ void StoreVehicle(char (*row)[NameFieldSize], const char* line) {
     // Words are scanned whole, then cut to their fields: a long word never spills into the next.
     char words[VehicleWords][LineBufferSize];
     ClearWords(words);
-    ScanFormatted(line, "%255s %255s %255s %255s %255s %255s", words[0], words[1], words[2],
-                  words[3], words[4], words[5]);
+    ScanFormatted(line, VehicleScan, words[0], words[1], words[2], words[3], words[4], words[5]);
     for (int i = 0; i < DisplayNameField; ++i)
         CopyCut(row[i], NameFieldSize, words[i]);
     char key[NameFieldSize];
@@ -52,7 +56,7 @@ void StoreVehicle(char (*row)[NameFieldSize], const char* line) {
 void StoreWeapon(char (*row)[NameFieldSize], const char* line) {
     char words[WeaponFields][LineBufferSize];
     ClearWords(words);
-    ScanFormatted(line, "%255s %255s %255s", words[0], words[1], words[2]);
+    ScanFormatted(line, WeaponScan, words[0], words[1], words[2]);
     for (int i = 0; i < WeaponFields; ++i)
         CopyCut(row[i], NameFieldSize, words[i]);
 }

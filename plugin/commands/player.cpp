@@ -5,11 +5,14 @@
 #include "commands/reply.h"
 #include "commands/saved_locations.h"
 #include "host/records.h"
+#include "host/text.h"
 
 namespace {
 
 constexpr float DefaultPlayerMass = 70.0f;
 constexpr int NameBufferSize = 64;
+constexpr char NameScan[] = "%63s";
+static_assert(ScanWidthsFit(NameScan, NameBufferSize), "the scan's width fits the name buffer");
 
 void SetPlayerFloat(const char* argument, uint32_t offset) {
     uint8_t* player = GetPlayerCharacter();
@@ -101,7 +104,7 @@ void PlayerCoordinatesSet(const char* argument) {
         MovePlayerTo(x, y, z);
         return;
     }
-    if (ScanFormatted(argument, "%63s", name) != 1)
+    if (ScanFormatted(argument, NameScan, name) != 1)
         return;
     TeleportToSavedName(name);
 }

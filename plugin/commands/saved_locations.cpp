@@ -5,6 +5,7 @@
 #include "commands/reply.h"
 #include "host/gates.h"
 #include "host/records.h"
+#include "host/text.h"
 
 SavedLocation SavedLocationTable[SavedLocationCount];
 uintptr_t SavedStartTarget;
@@ -17,6 +18,8 @@ constexpr int LineBufferSize = 100;
 // return before the newline is not a marker.
 const char SectionStart[] = "coordinates\n";
 const char SectionEnd[] = "end\n";
+constexpr char RecordScan[] = "%63s %f %f %f";
+static_assert(ScanWidthsFit(RecordScan, SavedNameSize), "the scan's width fits the name field");
 
 void LoadSavedLocations() {
     char line[LineBufferSize] = {};
@@ -34,7 +37,7 @@ void LoadSavedLocations() {
             // Every line takes a record, whether or not it converts; lines past the last record
             // are dropped.
             SavedLocation& record = SavedLocationTable[next++];
-            ScanFormatted(line, "%63s %f %f %f", record.name, &record.x, &record.y, &record.z);
+            ScanFormatted(line, RecordScan, record.name, &record.x, &record.y, &record.z);
         }
     }
     CloseFile(file);

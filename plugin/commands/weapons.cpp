@@ -4,6 +4,7 @@
 #include "commands/commands.h"
 #include "commands/reply.h"
 #include "host/records.h"
+#include "host/text.h"
 
 namespace {
 
@@ -23,10 +24,13 @@ struct WeaponOrder {
     int32_t amount;
 };
 
+constexpr char OrderScan[] = "%31s %d";
+static_assert(ScanWidthsFit(OrderScan, NameFieldSize), "the scan's width fits the name buffer");
+
 // The common start of the three commands: a known weapon name and an amount.
 bool ReadWeaponOrder(const char* argument, WeaponOrder* order) {
     char name[NameFieldSize] = {};
-    if (ScanFormatted(argument, "%31s %d", name, &order->amount) != 2)
+    if (ScanFormatted(argument, OrderScan, name, &order->amount) != 2)
         return false;
     order->type = FindWeaponType(name);
     return order->type > Unarmed && order->type <= LastWeaponType;

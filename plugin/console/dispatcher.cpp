@@ -3,6 +3,7 @@
 #include "console/dispatcher.h"
 
 #include "host/gates.h"
+#include "host/text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr int WordBufferSize = 64;
+constexpr char WordsScan[] = "%63s %63s %63s %63s %63s %63s %63s %63s %63s";
+static_assert(ScanWidthsFit(WordsScan, WordBufferSize), "the scan's width fits the word buffers");
 constexpr int MatchedKeywords = 3; // no row has more
 
 enum class RowMatch { No, Run, EndSearch };
@@ -35,8 +38,8 @@ RowMatch MatchRow(const CommandEntry& row, const char (*words)[WordBufferSize], 
 
 void DispatchLine(const char* line) {
     char words[MaxKeywords][WordBufferSize] = {};
-    ScanFormatted(line, "%63s %63s %63s %63s %63s %63s %63s %63s %63s", words[0], words[1],
-                  words[2], words[3], words[4], words[5], words[6], words[7], words[8]);
+    ScanFormatted(line, WordsScan, words[0], words[1], words[2], words[3], words[4], words[5],
+                  words[6], words[7], words[8]);
 
     for (const CommandEntry& row : CommandTable) {
         size_t offset = 0;

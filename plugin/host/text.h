@@ -13,5 +13,20 @@ size_t ToWide(char16_t* out, const char* text, size_t limit);
 // the output is terminated (room permitting) and the result is (size_t)-1.
 size_t ToNarrow(char* out, const char16_t* text, size_t limit);
 
+// True when every "%Ns" conversion of a scan format has a width and stores at most size bytes
+// (N and the terminator): the compile-time check beside each scan into a buffer.
+constexpr bool ScanWidthsFit(const char* format, int size) {
+    for (const char* c = format; *c != '\0'; ++c) {
+        if (*c != '%')
+            continue;
+        int width = -1;
+        for (; c[1] >= '0' && c[1] <= '9'; ++c)
+            width = (width < 0 ? 0 : width * 10) + (c[1] - '0');
+        if (c[1] == 's' && (width < 0 || width >= size))
+            return false;
+    }
+    return true;
+}
+
 // Copies at most size - 1 bytes of text and always terminates: a longer text is cut.
 void CopyCut(char* out, size_t size, const char* text);

@@ -16,6 +16,7 @@ const struct {
     {"GetInputPad", nulls::Routine::kGetInputPad},
     {"GetWeaponInfo", nulls::Routine::kGetWeaponInfo},
     {"StartScript", nulls::Routine::kStartScript},
+    {"LookupText", nulls::Routine::kLookupText},
 };
 
 bool active[std::size(kRoutines)] = {};

@@ -2,12 +2,16 @@
 // the text table that turns a key into 16-bit display text, read from text/names.txt.
 #include "call_log.h"
 #include "layout.h"
+#include "null_returns.h"
 #include "routines.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace sim {
@@ -30,6 +34,24 @@ std::u16string Widen(const std::string& text) {
     return wide;
 }
 
+// A text of the file: one unit per byte, and "\uXXXX" for a unit beyond one byte, which the game's
+// own texts have and a byte file cannot hold.
+std::u16string Unescape(const std::string& text) {
+    std::u16string wide;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool escape = text.compare(i, 2, "\\u") == 0 && i + 6 <= text.size() &&
+                            std::all_of(text.begin() + i + 2, text.begin() + i + 6,
+                                        [](unsigned char c) { return std::isxdigit(c); });
+        if (escape) {
+            wide += static_cast<char16_t>(std::stoul(text.substr(i + 2, 4), nullptr, 16));
+            i += 5;
+        } else {
+            wide += static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+        }
+    }
+    return wide;
+}
+
 // Lines "KEY=Display text"; lines without '=' are ignored, the line end is not part of the text.
 void LoadTable(const std::string& gameDir) {
     table.clear();
@@ -44,7 +66,7 @@ void LoadTable(const std::string& gameDir) {
         if (!equals || equals == line)
             continue;
         *equals = 0;
-        table[line] = Widen(equals + 1);
+        table[line] = Unescape(equals + 1);
     }
     std::fclose(file);
 }
@@ -100,6 +122,8 @@ int CompareText(const char* a, const char* b) {
 
 const uint16_t* HOST_THISCALL LookupText(uint32_t tableObject, const char* key) {
     log::Call("LookupText", log::Object(tableObject), log::Text(key));
+    if (nulls::Active(nulls::Routine::kLookupText))
+        return log::Returns<const uint16_t*>(nullptr, log::Object(0));
     std::string name = key ? std::string(key, strnlen(key, kLongestKey)) : std::string();
     auto found = table.find(name);
     const std::u16string& text =

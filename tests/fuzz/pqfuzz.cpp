@@ -8,6 +8,7 @@
 #include "oracles.h"
 #include "sim.h"
 #include "steps.h"
+#include "support/plugin_path.h"
 
 #include <algorithm>
 #include <chrono>
@@ -78,7 +79,7 @@ class GameFolder {
 };
 
 struct Context {
-    std::string plugin = PQ_PLUGIN_PATH;
+    std::string plugin = pqtest::PluginPath();
     GameFolder* folder = nullptr;
     Oracles oracles;
 };
@@ -165,7 +166,7 @@ struct Options {
     std::vector<Kind> kinds{std::begin(kKinds), std::end(kKinds)};
     uint64_t cases = 1000, seed = 1;
     int64_t only = -1; // --case
-    std::string findings, replay, plugin = PQ_PLUGIN_PATH;
+    std::string findings, replay, plugin = pqtest::PluginPath();
 };
 
 // One kind; returns the number of findings.

@@ -92,6 +92,49 @@ TEST_F(Catalogue, LongWordsAreCutInPlace) {
     EXPECT_STREQ(Vehicle(1)[5], ""); // no text key, no display name
 }
 
+// Bytes above 0x7F (a file saved in another code page) separate words just as blanks do.
+TEST_F(Catalogue, BytesAboveSevenBitsSeparateWords) {
+    LoadWith("cars\n130,\x80"
+             "alder\xA0"
+             "Alder\xFF"
+             "car\xC3\xA9"
+             "ALDR, ALDER\nend\n",
+             "ALDER=Alder\n");
+    EXPECT_EQ(VehicleWords(0), Words({"130", "ALDER", "ALDER", "CAR", "ALDR"}));
+    EXPECT_STREQ(Vehicle(0)[5], "ALDER");
+}
+
+// A host with no text for a key gives that row no display name; its other names still work.
+TEST_F(Catalogue, AKeyWithoutTextLeavesTheDisplayNameEmpty) {
+    game.Write("data/default.ide", "cars\n130, alder, alder, car, ALDR, ALDER\nend\n");
+    game.Write("text/names.txt", "ALDER=Alder Coupe\n");
+    ASSERT_TRUE(Boot(4, game.Path()));
+    ASSERT_TRUE(Load());
+    sim::ReturnNullFrom("LookupText", true);
+    sim::PassFrame();
+    EXPECT_EQ(sim::CallsNamed("LookupText").size(), 1u);
+    EXPECT_EQ(VehicleWords(0), Words({"130", "ALDER", "ALDER", "CAR", "ALDR"}));
+    EXPECT_STREQ(Vehicle(0)[5], "");
+}
+
+// A line whose text starts past the 252nd byte is skipped; the next line is read as usual.
+TEST_F(Catalogue, DeeplyIndentedLinesAreSkipped) {
+    LoadWith("cars\n" + std::string(253, ' ') + "x\n" + std::string(252, ' ') +
+             "y\n132, next\nend\n");
+    EXPECT_STREQ(Vehicle(0)[0], "Y");
+    EXPECT_STREQ(Vehicle(1)[1], "NEXT");
+}
+
+// The host's text becomes bytes unit by unit; a unit above 0xFF has no byte, so the display name
+// ends there.
+TEST_F(Catalogue, DisplayNamesEndWhereTheHostsTextHasNoByte) {
+    LoadWith("cars\n130, a, a, car, A, KEYA\n131, b, b, car, B, KEYB\nend\n",
+             "KEYA=Al\\u00FFder\\u0416 Coupe\nKEYB=\\u0100x\n");
+    EXPECT_STREQ(Vehicle(0)[5], "AL\xFF"
+                                "DER");
+    EXPECT_STREQ(Vehicle(1)[5], "");
+}
+
 // The tables have fixed sizes: further lines are left out, never written past the end.
 TEST_F(Catalogue, LinesBeyondCapacityAreIgnored) {
     std::string ide = "cars\n";

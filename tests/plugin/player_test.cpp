@@ -71,15 +71,23 @@ TEST_F(PlayerCommands, RefusesSilently) {
     EXPECT_EQ(after.wantedLevel, before.wantedLevel);
 }
 
-// Without a player character nothing is read, written or shown, and nothing crashes.
+// Without a player character nothing is read, written or shown, and nothing crashes: the player
+// commands, and those that hand the player a weapon or place a vehicle in front of them.
 TEST_F(PlayerCommands, DoNothingWithoutAPlayer) {
     sim::SetPlayerPresent(false);
-    for (const char* line : {"PLAYER HEALTH SET 5", "PLAYER HEALTH GET", "PLAYER ARMOUR GET",
-                             "PLAYER MASS RESET", "PLAYER COORDS GET", "TP 1 2 3", "TP 1 2 -100",
-                             "TP harbour", "WANTED SET 2", "WANTED MAXIMUM SET 4"}) {
+    sim::ClearCallLog();
+    for (const char* line :
+         {"PLAYER HEALTH SET 5", "PLAYER HEALTH GET", "PLAYER ARMOUR GET", "PLAYER MASS RESET",
+          "PLAYER COORDS GET", "TP 1 2 3", "TP 1 2 -100", "TP harbour", "WANTED SET 2",
+          "WANTED MAXIMUM SET 4", "WEAPON GIVE PEBBLEGUN 5", "WEAPON AMMO SET PEBBLEGUN 5",
+          "WEAPON AMMO GRANT PEBBLEGUN 5", "CREATE DARTMOOR"}) {
         EXPECT_EQ(Say(line), kNothing) << line;
         EXPECT_EQ(LastTimedText(), "") << line;
     }
+    for (const char* routine : {"GiveWeapon", "SetAmmo", "GrantAmmo", "AddToWorld"})
+        EXPECT_TRUE(sim::CallsNamed(routine).empty()) << routine;
+    // The weapon's model is given back even though nobody took the weapon.
+    EXPECT_EQ(sim::CallsNamed("RequestModel").size() - 1, sim::CallsNamed("ReleaseModel").size());
 }
 
 TEST_F(PlayerCommands, WantedLevelsGoToTheWantedRecord) {

@@ -120,6 +120,13 @@ TEST_F(SavedLocations, TooManyLinesAndTooLongNamesStayInBounds) {
     for (int i = 1; i < 70; ++i)
         file += "p" + std::to_string(i) + " " + std::to_string(i) + " 0 0\n";
     StartWith(file + "end\n");
+    // One scan per record and none after the last: a 65th would land past the table, unseen in
+    // this library's spare page but on live data elsewhere.
+    int scans = 0;
+    for (const sim::HostCall& call : sim::Calls())
+        scans += call.routine == "ScanFormatted" &&
+                 call.Print().find("\"%63s %f %f %f\"") != std::string::npos;
+    EXPECT_EQ(scans, 64);
     EXPECT_EQ(std::string(Record(0).name), std::string(63, 'n'));
     EXPECT_FLOAT_EQ(Record(0).x, 0.0f); // the rest of the name spoils the numbers
     EXPECT_STREQ(Record(63).name, "p63");

@@ -33,6 +33,16 @@ TEST_F(Weapons, RowsMapToTheHostsWeaponTypes) {
         EXPECT_EQ(GivenType(name), type) << name;
 }
 
+// Every row of the sample catalogue by its first word (the row number): the whole table, since one
+// wrong entry hands the player another weapon. Type 0 (rows 0 and 35) is refused.
+TEST_F(Weapons, EveryRowGivesItsOwnWeaponType) {
+    const int32_t typeOfRow[37] = {-1, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                   14, 15, 16, 17, 18, 27, 19, 20, 21, 26, 22, 23, 24,
+                                   25, 28, 29, 30, 31, 32, 33, 13, 36, -1, 33};
+    for (int row = 0; row < 37; ++row)
+        EXPECT_EQ(GivenType(std::to_string(row)), typeOfRow[row]) << "row " << row;
+}
+
 TEST_F(Weapons, EachCommandCallsTheHostInItsOrder) {
     auto weaponCalls = [] {
         std::vector<std::string> calls;

@@ -1,6 +1,7 @@
 // docs/commands.md against the plug-in: the table lists exactly the plug-in's commands, and every
 // example, run through pqsim in the sample game folder, shows the reply the table gives.
 #include "sim.h"
+#include "support/plugin_path.h"
 #include "support/run_pqsim.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ std::set<std::string> PluginCommands() {
     std::set<std::string> commands;
     std::string error;
     if (!sim::Boot(1, std::string(PQ_SOURCE_DIR) + "/sim/gamedir", &error) ||
-        !sim::LoadPlugin(PQ_PLUGIN_PATH, &error)) {
+        !sim::LoadPlugin(pqtest::PluginPath(), &error)) {
         ADD_FAILURE() << error;
         return commands;
     }

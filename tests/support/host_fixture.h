@@ -2,6 +2,7 @@
 // player's keystrokes as one-line helpers.
 #pragma once
 
+#include "support/plugin_path.h"
 #include "support/temp_files.h"
 
 #include "keys.h"
@@ -39,7 +40,7 @@ inline bool Boot(int build, const std::string& gameDir = SampleGameDir()) {
 
 inline bool Load() {
     std::string error;
-    if (!sim::LoadPlugin(PQ_PLUGIN_PATH, &error)) {
+    if (!sim::LoadPlugin(pqtest::PluginPath(), &error)) {
         ADD_FAILURE() << "load: " << error;
         return false;
     }

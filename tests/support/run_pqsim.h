@@ -2,6 +2,8 @@
 // plug-in, where the run loads one), what a command prints, and how it exits.
 #pragma once
 
+#include "support/plugin_path.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,7 +15,7 @@ namespace pqtest {
 inline std::string PqsimCommand(const std::string& arguments, bool withPlugin = true) {
     std::string command = std::string(PQ_SOURCE_DIR) + "/scripts/run32 " + PQ_PQSIM_PATH;
     if (withPlugin)
-        command += std::string(" --plugin ") + PQ_PLUGIN_PATH;
+        command += std::string(" --plugin ") + pqtest::PluginPath();
     return command + " " + arguments;
 }
 

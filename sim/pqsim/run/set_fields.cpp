@@ -133,6 +133,8 @@ const SetField kFields[] = {
      [](double v) { sim::ReturnNullFrom("GetWeaponInfo", v != 0); }},
     {"null.StartScript", ValueKind::kFlag,
      [](double v) { sim::ReturnNullFrom("StartScript", v != 0); }},
+    {"null.LookupText", ValueKind::kFlag,
+     [](double v) { sim::ReturnNullFrom("LookupText", v != 0); }},
 };
 
 const SetField* FindField(const std::string& name) {

@@ -1,6 +1,7 @@
 // The item file checker: the names it says CREATE and WEAPON take are the ones they take in the
 // stand-in host, and each surprise in a small file gives its warning.
 #include "check_items.h"
+#include "support/plugin_path.h"
 #include "support/run_pqsim.h"
 #include "support/temp_files.h"
 
@@ -33,7 +34,7 @@ std::string NameOf(TableSource source) {
 
 pqsim::ItemCheck Check(const std::string& content, TableSource source) {
     TempFile file(content);
-    return pqsim::CheckItems(file.Path(), kGameDir, PQ_PLUGIN_PATH, 1, source);
+    return pqsim::CheckItems(file.Path(), kGameDir, pqtest::PluginPath(), 1, source);
 }
 
 std::vector<ItemWarning> WarningsOf(const pqsim::ItemCheck& check) {
@@ -57,10 +58,10 @@ std::string Pqsim(const std::string& arguments) {
 // The sample item file: every row, and the names the commands really take.
 TEST(CheckItems, SampleFileNamesAreTheOnesTheCommandsTake) {
     const std::string sample = kGameDir + "/data/default.ide";
-    pqsim::ItemCheck check = pqsim::CheckItems(sample, kGameDir, PQ_PLUGIN_PATH, 1);
+    pqsim::ItemCheck check = pqsim::CheckItems(sample, kGameDir, pqtest::PluginPath(), 1);
     ASSERT_EQ(check.error, "");
     pqsim::ItemCheck searched =
-        pqsim::CheckItems(sample, kGameDir, PQ_PLUGIN_PATH, 1, TableSource::kSearchedOnly);
+        pqsim::CheckItems(sample, kGameDir, pqtest::PluginPath(), 1, TableSource::kSearchedOnly);
     EXPECT_EQ(pqsim::FormatItemCheck(searched, sample), pqsim::FormatItemCheck(check, sample));
     ASSERT_EQ(check.vehicles.size(), 20u);
     ASSERT_EQ(check.weapons.size(), 37u);

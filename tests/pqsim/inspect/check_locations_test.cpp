@@ -2,6 +2,7 @@
 // gives, in order, and its exit status, both called directly and through pqsim's command line.
 #include "check_locations.h"
 #include "places_answer.h"
+#include "support/plugin_path.h"
 #include "support/run_pqsim.h"
 #include "support/temp_files.h"
 
@@ -38,7 +39,7 @@ std::string Places(int count) {
 
 pqsim::LocationCheck Check(const std::string& content) {
     TempFile file(content);
-    return pqsim::CheckLocations(file.Path(), PQ_PLUGIN_PATH, 1);
+    return pqsim::CheckLocations(file.Path(), pqtest::PluginPath(), 1);
 }
 
 std::vector<LocationWarning> WarningsOf(const pqsim::LocationCheck& check) {

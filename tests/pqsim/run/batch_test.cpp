@@ -2,6 +2,7 @@
 // that every scenario starts from a freshly loaded plug-in however the one before it ended.
 #include "batch.h"
 #include "sim.h"
+#include "support/plugin_path.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST(PqsimBatch, EachScenarioStartsFromAFreshPlugin) {
     std::string out;
     pqsim::Output output = pqsim::Discarded();
     output.text = [&out](const std::string& text) { out += text; };
-    int failed = pqsim::RunBatch(scenarios, PQ_PLUGIN_PATH, output);
+    int failed = pqsim::RunBatch(scenarios, pqtest::PluginPath(), output);
     ASSERT_EQ(failed, 0) << out;
     size_t end = out.find('\n');
     ASSERT_NE(end, std::string::npos);

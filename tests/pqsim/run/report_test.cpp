@@ -3,6 +3,7 @@
 #include "report.h"
 #include "steps.h"
 #include "support/host_fixture.h"
+#include "support/plugin_path.h"
 
 #include <algorithm>
 #include <fstream>
@@ -22,7 +23,7 @@ bool RunScript(int build, const std::string& script) {
     EXPECT_TRUE(pqsim::ParseSteps(script, "line", &steps, &error)) << error;
     pqsim::RunOptions options;
     options.printShows = false;
-    options.plugin = PQ_PLUGIN_PATH;
+    options.plugin = pqtest::PluginPath();
     for (const pqsim::Step& step : steps)
         pqsim::RunStep(step, options);
     return true;

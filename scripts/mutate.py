@@ -1,0 +1,466 @@
+#!/usr/bin/env python3
+"""The mutation run: small changes to plugin/, one at a time, and whether any test notices.
+
+Each mutant changes one line of one file (a comparison turned around or made strict or non-strict,
+== and != swapped, + and - swapped, && and || swapped, a constant off by one, a condition negated, a
+statement removed, a return value replaced). It is built by recompiling the changed file (or every
+file that includes a changed header) into a copy of the plug-in, then the plain tree's tests that
+reach the changed line run against that copy (PQ_TEST_PLUGIN), quickest first, stopping at the first
+failure. A mutant no test kills is tried once more in the sanitizer tree. Mutants listed in
+tests/mutation/equivalent.txt (changes no program could tell apart) are skipped.
+
+Which test reaches which line comes from the coverage tree (scripts/coverage.py builds it), one test
+at a time; the map is kept in build-mutate/reach.json until plugin/ or tests/ change.
+
+  scripts/mutate.py [--seed S] [--count N] [--jobs J] [--list] [--only ID ...]
+"""
+import argparse
+import fcntl
+import hashlib
+import json
+import os
+import random
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import threading
+import time
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+PLUGIN = ROOT / "plugin"
+WORK = ROOT / "build-mutate"
+EQUIVALENT = ROOT / "tests" / "mutation" / "equivalent.txt"
+TREES = {"plain": ROOT / "build", "sanitizer": ROOT / "build-sanitize"}
+COVERAGE = ROOT / "build-coverage"
+SKIPPED_LABELS = {"windows", "slow"}
+
+# ---- the mutants ----------------------------------------------------------------------------
+
+# (pattern on the line's code, replacement, description); operators are matched with the blanks
+# clang-format puts around them, so that templates, shifts and arrows stay alone.
+SWAPS = [
+    (r" < ", " <= ", "< made <="), (r" <= ", " < ", "<= made <"),
+    (r" > ", " >= ", "> made >="), (r" >= ", " > ", ">= made >"),
+    (r" < ", " > ", "< turned around"), (r" > ", " < ", "> turned around"),
+    (r" <= ", " >= ", "<= turned around"), (r" >= ", " <= ", ">= turned around"),
+    (r" == ", " != ", "== made !="), (r" != ", " == ", "!= made =="),
+    (r" \+ ", " - ", "+ made -"), (r" - ", " + ", "- made +"),
+    (r" \+= ", " -= ", "+= made -="), (r" -= ", " += ", "-= made +="),
+    (r" && ", " || ", "&& made ||"), (r" \|\| ", " && ", "|| made &&"),
+]
+CONSTANT = re.compile(r"(?<![\w.])(0[xX][0-9a-fA-F]+|\d+)(?![\w.])")
+CONDITION = re.compile(r"\b(if|while) \(")
+STATEMENT = re.compile(r"^\s*(\*?[A-Za-z_][\w:.\->\[\]]*\s*(\(|=|\+=|-=|\|=|&=|\+\+|--)|\+\+|--).*;\s*$")
+DECLARATION = re.compile(r"^\s*(const|static|constexpr|auto|int|bool|char|float|double|unsigned|"
+                         r"uint\w+|int\w+|size_t|return|using|typedef|struct|enum|namespace)\b")
+RETURN = re.compile(r"\breturn ([^;]+);")
+
+
+def code_of(line):
+    """The line with string and character literals blanked and its comment removed."""
+    out, quote, i = [], None, 0
+    while i < len(line):
+        c = line[i]
+        if quote:
+            if c == "\\":
+                out.append("__")
+                i += 2
+                continue
+            out.append(c if c == quote else "_")
+            quote = None if c == quote else quote
+        elif c in "\"'":
+            quote = c
+            out.append(c)
+        elif line.startswith("//", i):
+            break
+        else:
+            out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def closing_paren(code, start):
+    depth = 0
+    for i in range(start, len(code)):
+        depth += {"(": 1, ")": -1}.get(code[i], 0)
+        if depth == 0:
+            return i
+    return -1
+
+
+def changes(line):
+    """Every (mutated line, description) for one source line."""
+    code = code_of(line)
+    stripped = code.strip()
+    if not stripped or stripped.startswith(("#", "*", "/*")) or "static_assert" in code:
+        return
+    for pattern, replacement, what in SWAPS:
+        for m in re.finditer(pattern, code):
+            yield line[:m.start()] + replacement + line[m.end():], what
+    for m in CONSTANT.finditer(code):
+        text = m.group(1)
+        hexadecimal = text.lower().startswith("0x")
+        value = int(text, 16 if hexadecimal else 10)
+        for step in (1, -1):
+            if value + step < 0:
+                continue
+            new = (f"0x{value + step:X}" if text[2:].isupper() or text[2:].isdigit() else
+                   f"0x{value + step:x}") if hexadecimal else str(value + step)
+            yield line[:m.start()] + new + line[m.end():], f"{text} made {new}"
+    for m in CONDITION.finditer(code):
+        end = closing_paren(code, m.end() - 1)
+        if end > 0:
+            yield (line[:m.end()] + "!(" + line[m.end():end] + ")" + line[end:],
+                   f"{m.group(1)} condition negated")
+    if STATEMENT.match(code) and not DECLARATION.match(code) and code.rstrip().endswith(";"):
+        indent = line[:len(line) - len(line.lstrip())]
+        yield indent + ";", "statement removed"
+    for m in RETURN.finditer(code):
+        value = m.group(1).strip()
+        for new in (["false"] if value == "true" else ["true"] if value == "false" else
+                    [] if value in ("0", "nullptr") else ["0"]):
+            yield line[:m.start(1)] + new + line[m.end(1):], f"return {new} instead"
+
+
+def mutant_id(path, original, mutated):
+    key = f"{path}\n{original.strip()}\n{mutated.strip()}"
+    return hashlib.sha1(key.encode()).hexdigest()[:10]
+
+
+def all_mutants():
+    """Every candidate, grouped by file: {path: [mutant, ...]} in source order."""
+    files = {}
+    for source in sorted(PLUGIN.rglob("*")):
+        if source.suffix not in (".cpp", ".h"):
+            continue
+        path = str(source.relative_to(ROOT))
+        lines = source.read_text().split("\n")
+        found, comment = [], False
+        for number, line in enumerate(lines, 1):
+            if "/*" in line and "*/" not in line:
+                comment = True
+            if comment:
+                comment = "*/" not in line
+                continue
+            for mutated, what in changes(line):
+                found.append({"id": mutant_id(path, line, mutated), "file": path, "line": number,
+                              "original": line, "mutated": mutated, "what": what})
+        files[path] = found
+    return files
+
+
+def chosen(seed, count, skip):
+    """COUNT-times-two candidates (some do not compile) over every file, round robin, for a seed."""
+    rng = random.Random(seed)
+    queues = []
+    for path, found in sorted(all_mutants().items()):
+        # Within a file, one kind of change after another, so that a table of constants does not
+        # crowd out the comparisons and statements.
+        kinds = {}
+        for m in found:
+            if m["id"] not in skip:
+                kinds.setdefault(kind_of(m["what"]), []).append(m)
+        for members in kinds.values():
+            rng.shuffle(members)
+        names = sorted(kinds)
+        rng.shuffle(names)
+        queue = []
+        while any(kinds[n] for n in names):
+            queue += [kinds[n].pop() for n in names if kinds[n]]
+        queues.append(queue[::-1])
+    order = []
+    while any(queues):
+        for queue in queues:
+            if queue:
+                order.append(queue.pop())
+    return order
+
+
+def kind_of(what):
+    if " made 0x" in what or re.match(r"\d+ made", what) or re.match(r"0[xX]", what):
+        return "constant"
+    return what.split(" made ")[0].split(" turned")[0] if " made " in what or "turned" in what \
+        else what
+
+
+def equivalents():
+    if not EQUIVALENT.exists():
+        return {}
+    listed = {}
+    for line in EQUIVALENT.read_text().splitlines():
+        if line.strip() and not line.startswith("#"):
+            listed[line.split()[0]] = line
+    return listed
+
+# ---- which tests reach which line -----------------------------------------------------------
+
+
+def ctest_tests(tree):
+    """{name: (command, directory, environment, labels)} of a tree's tests."""
+    shown = json.loads(subprocess.run(["ctest", "--show-only=json-v1"], cwd=tree, check=True,
+                                      capture_output=True, text=True).stdout)
+    tests = {}
+    for t in shown["tests"]:
+        properties = {p["name"]: p["value"] for p in t.get("properties", [])}
+        labels = set(properties.get("LABELS", []))
+        if labels & SKIPPED_LABELS or "command" not in t:
+            continue
+        environment = dict(e.split("=", 1) for e in properties.get("ENVIRONMENT", []))
+        tests[t["name"]] = (t["command"], properties.get("WORKING_DIRECTORY", str(tree)),
+                            environment, float(properties.get("TIMEOUT", 300)))
+    return tests
+
+
+def reach_digest(names):
+    digest = hashlib.sha1()
+    for source in sorted([*PLUGIN.rglob("*"), *(ROOT / "tests").rglob("*")]):
+        if source.is_file():
+            digest.update(str(source).encode() + source.read_bytes())
+    digest.update(" ".join(sorted(names)).encode())
+    return digest.hexdigest()
+
+
+def reach_map(jobs):
+    """{test: {file: [lines reached]}} and {file: [code lines]}, from the coverage tree."""
+    if not COVERAGE.exists():
+        subprocess.run(["cmake", "--preset", "linux32-coverage"], cwd=ROOT, check=True,
+                       stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", "--preset", "linux32-coverage", "-j", str(jobs)], cwd=ROOT,
+                   check=True, stdout=subprocess.DEVNULL)
+    tests = ctest_tests(COVERAGE)
+    saved = WORK / "reach.json"
+    digest = reach_digest(tests)
+    if saved.exists():
+        data = json.loads(saved.read_text())
+        if data["digest"] == digest:
+            return data["reach"], data["code"]
+    print(f"mutate: mapping which of {len(tests)} tests reach which lines (once per plug-in)",
+          flush=True)
+    reach, code = {}, {}
+    for name, (command, directory, environment, timeout) in sorted(tests.items()):
+        for counts in COVERAGE.rglob("*.gcda"):
+            counts.unlink()
+        result = run_test(command, directory, environment, timeout, {})
+        if result != "passed":
+            print(f"mutate: {name} does not pass in the coverage tree; left out", flush=True)
+            continue
+        out = subprocess.run(["gcovr", "--root", str(ROOT), "--filter", str(PLUGIN) + "/",
+                              "--json", "-", str(COVERAGE)], cwd=ROOT, check=True,
+                             capture_output=True, text=True).stdout
+        reach[name] = {}
+        for f in json.loads(out)["files"]:
+            lines = [line for line in f["lines"] if not line.get("gcovr/noncode")]
+            code[f["file"]] = sorted(line["line_number"] for line in lines)
+            hit = [line["line_number"] for line in lines if line["count"] > 0]
+            if hit:
+                reach[name][f["file"]] = hit
+        print(f"mutate:   {name}: {sum(map(len, reach[name].values()))} lines", flush=True)
+    WORK.mkdir(exist_ok=True)
+    saved.write_text(json.dumps({"digest": digest, "reach": reach, "code": code}))
+    return reach, code
+
+
+def tests_for(mutant, reach, code):
+    """The tests to run on a mutant; an empty list when no test runs its line."""
+    path, line = mutant["file"], mutant["line"]
+    if line in code.get(path, []):
+        return [name for name, files in reach.items() if line in files.get(path, [])]
+    # A line without code of its own (a constant, a declaration): every test that runs the plug-in.
+    return [name for name, files in reach.items() if files]
+
+
+def unmapped_tests(tree):
+    """The plain tree's tests that the coverage tree has not (the benchmark's exact counts): they
+    run on every mutant that the mapped tests leave alive."""
+    return sorted(set(tree.tests) - set(ctest_tests(COVERAGE)))
+
+# ---- building and running one mutant --------------------------------------------------------
+
+
+def run_test(command, directory, environment, timeout, extra):
+    env = dict(os.environ, **environment, **extra)
+    try:
+        result = subprocess.run(command, cwd=directory, env=env, timeout=timeout,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        return "timed out"
+    return "passed" if result.returncode == 0 else "failed"
+
+
+class Tree:
+    """How one build tree compiles and links the plug-in, and its tests."""
+
+    def __init__(self, name):
+        self.name, self.dir = name, TREES[name]
+        entries = json.loads((self.dir / "compile_commands.json").read_text())
+        self.compile = {str(Path(e["file"]).relative_to(ROOT)): e["command"]
+                        for e in entries if Path(e["file"]).is_relative_to(PLUGIN)}
+        library = "plugin/libPQConsole.so"
+        link = subprocess.run(["ninja", "-t", "commands", library], cwd=self.dir, check=True,
+                              capture_output=True, text=True).stdout.strip().splitlines()[-1]
+        self.link = link.replace(": && ", "").replace("&& :", "")
+        self.users = {}  # header -> the plug-in sources that include it
+        for source, command in self.compile.items():
+            obj = shlex.split(command)[shlex.split(command).index("-o") + 1]
+            deps = subprocess.run(["ninja", "-t", "deps", obj], cwd=self.dir, check=True,
+                                  capture_output=True, text=True).stdout
+            for dep in deps.split("\n")[1:]:
+                dep = (self.dir / dep.strip()).resolve() if dep.strip() else None
+                if dep and dep.is_relative_to(PLUGIN):
+                    self.users.setdefault(str(dep.relative_to(ROOT)), set()).add(source)
+        self.tests = ctest_tests(self.dir)
+        times = self.dir / "Testing" / "Temporary" / "CTestCostData.txt"
+        self.cost = {}
+        if times.exists():
+            for line in times.read_text().splitlines():
+                parts = line.split()
+                if len(parts) == 3:
+                    self.cost[parts[0]] = float(parts[2])
+
+    def build(self, mutant, worker):
+        """Builds the mutant's plug-in in the worker's folder; its path, or None if it fails."""
+        copy = worker / "src"
+        if copy.exists():
+            shutil.rmtree(copy)
+        shutil.copytree(PLUGIN, copy / "plugin")
+        (copy / mutant["file"]).write_text(mutated_text(mutant))
+        link = self.link
+        own = {mutant["file"]} if mutant["file"] in self.compile else set()
+        for source in sorted(self.users.get(mutant["file"], own)):
+            words = shlex.split(self.compile[source])
+            obj = words[words.index("-o") + 1]
+            new_obj = worker / Path(obj).name
+            words[words.index("-o") + 1] = str(new_obj)
+            words = [w.replace(str(PLUGIN), str(copy / "plugin")) for w in words if w != "-Werror"]
+            if subprocess.run(words, cwd=self.dir, capture_output=True).returncode:
+                return None
+            link = link.replace(f" {obj} ", f" {new_obj} ")
+        library = worker / "libPQConsole.so"
+        link = link.replace("-o plugin/libPQConsole.so", f"-o {library}")
+        if subprocess.run(link, shell=True, cwd=self.dir, capture_output=True).returncode:
+            return None
+        return library
+
+    def verdict(self, library, names, locks):
+        """The first test that fails on the library, or None when all pass."""
+        names = sorted((n for n in names if n in self.tests), key=lambda n: self.cost.get(n, 1e9))
+        for name in names:
+            command, directory, environment, timeout = self.tests[name]
+            # Some tests write fixed files in the tree: one copy of a test at a time.
+            with open(locks / name, "w") as lock:
+                fcntl.flock(lock, fcntl.LOCK_EX)
+                result = run_test(command, directory, environment,
+                                  min(timeout, 4 * self.cost.get(name, 60) + 60),
+                                  {"PQ_TEST_PLUGIN": str(library)})
+            if result != "passed":
+                return f"{name} {result}"
+        return None
+
+
+def mutated_text(mutant):
+    lines = (ROOT / mutant["file"]).read_text().split("\n")
+    lines[mutant["line"] - 1] = mutant["mutated"]
+    return "\n".join(lines)
+
+# ---- the run --------------------------------------------------------------------------------
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--count", type=int, default=150)
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--list", action="store_true", help="print the candidates and stop")
+    parser.add_argument("--only", nargs="+", metavar="ID", help="run these mutants only")
+    args = parser.parse_args()
+
+    listed = equivalents()
+    if args.only:
+        everything = [m for found in all_mutants().values() for m in found]
+        order = [m for m in everything if m["id"] in args.only]
+    else:
+        order = chosen(args.seed, args.count, listed)
+    if args.list:
+        for m in order[:args.count]:
+            print(f"{m['id']} {m['file']}:{m['line']}: {m['what']}: {m['mutated'].strip()}")
+        return 0
+
+    started = time.time()
+    reach, code = reach_map(args.jobs)
+    trees = {name: Tree(name) for name in TREES}
+    unmapped = unmapped_tests(trees["plain"])
+    locks = WORK / "locks"
+    locks.mkdir(parents=True, exist_ok=True)
+    results, lock = [], threading.Lock()
+    queue = iter(order)
+
+    def next_mutant():
+        with lock:
+            if sum(r["status"] != "not built" for r in results) >= args.count:
+                return None
+            return next(queue, None)
+
+    def work(k):
+        worker = WORK / f"w{k}"
+        worker.mkdir(parents=True, exist_ok=True)
+        while (mutant := next_mutant()) is not None:
+            names = tests_for(mutant, reach, code)
+            library = trees["plain"].build(mutant, worker)
+            if library is None:
+                status, why = "not built", ""
+            elif not names:
+                status, why = "survived", "no test reaches the line"
+            else:
+                why = trees["plain"].verdict(library, names, locks) or \
+                    trees["plain"].verdict(library, unmapped, locks)
+                status = "killed" if why else "survived"
+                if not why:
+                    library = trees["sanitizer"].build(mutant, worker / "sanitizer")
+                    why = library and trees["sanitizer"].verdict(library, names, locks)
+                    status = "sanitizer only" if why else "survived"
+            with lock:
+                results.append(dict(mutant, status=status, why=why or ""))
+                if status != "not built":
+                    done = sum(r["status"] != "not built" for r in results)
+                    print(f"mutate: [{done}/{args.count}] {status}: {mutant['id']} "
+                          f"{mutant['file']}:{mutant['line']}: {mutant['what']}"
+                          f"{' (' + why + ')' if why else ''}", flush=True)
+
+    for k in range(args.jobs):
+        (WORK / f"w{k}" / "sanitizer").mkdir(parents=True, exist_ok=True)
+    with ThreadPoolExecutor(args.jobs) as pool:
+        list(pool.map(work, range(args.jobs)))
+    return summarise(results, args, time.time() - started)
+
+
+def summarise(results, args, seconds):
+    built = [r for r in results if r["status"] != "not built"]
+    lines = [f"{r['status']}\t{r['id']}\t{r['file']}:{r['line']}\t{r['what']}\t{r['mutated'].strip()}"
+             f"\t{r['why']}" for r in sorted(built, key=lambda r: (r["file"], r["line"]))]
+    report = WORK / f"results-seed{args.seed}.txt"
+    report.write_text("".join(line + "\n" for line in lines))
+    count = {s: sum(r["status"] == s for r in built) for s in ("killed", "sanitizer only", "survived")}
+    print(f"\n| Room | Mutants | Killed (plain) | Killed by the sanitizer only | Survived |")
+    print("|---|---|---|---|---|")
+    rooms = sorted({str(Path(r["file"]).parent) for r in built})
+    for room in rooms + ["all"]:
+        mine = [r for r in built if room == "all" or str(Path(r["file"]).parent) == room]
+        c = {s: sum(r["status"] == s for r in mine) for s in count}
+        print(f"| {'`' + room + '/`' if room != 'all' else 'all of `plugin/`'} | {len(mine)} "
+              f"| {c['killed']} | {c['sanitizer only']} | {c['survived']} |")
+    print(f"\nmutate: seed {args.seed}: {len(built)} mutants in {len({r['file'] for r in built})} "
+          f"files, {count['killed']} killed, {count['sanitizer only']} by the sanitizer only, "
+          f"{count['survived']} survived ({sum(r['status'] == 'not built' for r in results)} did not "
+          f"compile, {len(equivalents())} listed as equivalent); {seconds / 60:.0f} min; {report}")
+    for r in built:
+        if r["status"] == "survived":
+            print(f"  survived: {r['id']} {r['file']}:{r['line']}: {r['what']}: {r['mutated'].strip()}")
+    return 1 if count["survived"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
