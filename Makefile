@@ -7,8 +7,8 @@ JOBS  ?= $(shell nproc)
 VERSION := $(shell sed -n 's/^project[(]Pocketquill VERSION \([0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
 PHASE := @bash scripts/phase
 
-.PHONY: all setup build linux windows sanitize dll dist test check fuzz memory demo play format \
-        format-check clean
+.PHONY: all setup build linux windows sanitize dll dist test check fuzz memory bench-dll demo play \
+        format format-check clean
 
 all: build
 
@@ -78,6 +78,12 @@ fuzz: setup linux
 # scenarios (about an hour and a half here); fails when it grows with the length of the run.
 memory: setup linux
 	@scripts/run32 build/bench/memory_bench --check
+
+# The shipped DLL's exact instruction counts under Wine, every pass in every build, msvcrt's share
+# beside them (scripts/bench-dll; a few minutes): markdown rows like `frame_bench --counts`.
+bench-dll: setup linux dll
+	@bash scripts/bench-dll build/bench/dll_counts build-win/bench/dll_passes.exe dist/PQConsole.dll \
+	  build/bench/dll_log_all
 
 # The demo needs only pqsim and the Linux plug-in. Its last frame, console open, is also written as
 # a picture: build/demo.png.
