@@ -7,8 +7,8 @@ JOBS  ?= $(shell nproc)
 VERSION := $(shell sed -n 's/^project[(]Pocketquill VERSION \([0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
 PHASE := @bash scripts/phase
 
-.PHONY: all setup build linux windows sanitize dll dist test check fuzz memory bench-dll demo play \
-        format format-check clean
+.PHONY: all setup build linux windows sanitize dll dist test check fuzz fuzz-dll memory bench-dll \
+        demo play format format-check clean
 
 all: build
 
@@ -66,13 +66,22 @@ test: setup format-check linux dist
 check: linux
 	@cd build && ctest -LE 'windows|slow' -j $(JOBS) --output-on-failure
 
-# The long fuzz run: CASES generated cases of each input kind from SEED; each finding is written
-# to tests/fuzz/regressions as a pqsim script, which `make test` then runs.
+# The long fuzz run: CASES generated cases of each input kind (KIND: one of them, or all) from
+# SEED; each finding is written to tests/fuzz/regressions as a pqsim script, which `make test`
+# then runs.
 CASES ?= 100000
 SEED  ?= 1
+KIND  ?= all
 fuzz: setup linux
-	@scripts/run32 build/tests/fuzz/pqfuzz --cases $(CASES) --seed $(SEED) \
+	@scripts/run32 build/tests/fuzz/pqfuzz --cases $(CASES) --seed $(SEED) --kind $(KIND) \
 	  --findings tests/fuzz/regressions
+
+# The same cases on the shipped DLL itself, in one Wine process (pqfuzz.exe; the console's state
+# found by the DLL's linker map). Exit status 0 only without a finding.
+fuzz-dll: setup dll
+	@PQ_WINE_STEP_LIMIT=$${PQ_WINE_STEP_LIMIT:-604800} bash tests/windows/fuzz_under_wine.sh \
+	  build-win/tests/fuzz/pqfuzz.exe dist/PQConsole.dll build-win/plugin/PQConsole.map \
+	  --cases $(CASES) --seed $(SEED) --kind $(KIND) --findings tests/fuzz/regressions
 
 # pqsim's own memory for 100,000 to 10,000,000 open-console frames and batches of 1,000 to 100,000
 # scenarios (about an hour and a half here); fails when it grows with the length of the run.

@@ -2,6 +2,7 @@
 // their own so that a plug-in that strays from them is caught rather than agreed with.
 #include "oracles.h"
 
+#include "plugin_globals.h"
 #include "sim.h"
 
 #include <cstdio>
@@ -137,9 +138,9 @@ std::string CheckTexts(size_t* messages, size_t* timed) {
 }
 
 template <class T> T Symbol(const char* name, std::string* error) {
-    void* address = sim::PluginSymbol(name);
+    void* address = PluginGlobal(name);
     if (address == nullptr && error->empty())
-        *error = std::string("the plug-in has no symbol ") + name;
+        *error = std::string("the plug-in has no global ") + name;
     return reinterpret_cast<T>(address);
 }
 
@@ -160,6 +161,17 @@ bool Oracles::Attach(std::string* error) {
     messages_ = sim::Messages().size();
     timed_ = sim::TimedTexts().size();
     return console_ != nullptr;
+}
+
+std::string Oracles::CheckStrayWrites() const {
+    const std::vector<sim::StrayWrite> strays = sim::StrayWrites();
+    if (strays.empty())
+        return "";
+    char where[64];
+    std::snprintf(where, sizeof where, "0x%x (%zu bytes)", strays.front().address,
+                  strays.front().after.size());
+    return "stray write into host memory outside the fields the plug-in may write: at " +
+           std::string(where);
 }
 
 std::string Oracles::Check() {

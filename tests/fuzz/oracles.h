@@ -14,6 +14,10 @@ class Oracles {
     bool Attach(std::string* error);
     // "" when everything holds, else what did not; reads and then empties the call log.
     std::string Check();
+    // The host's bytes outside what the plug-in may write, inside records and between fields too
+    // (the guard bytes see only past a record's end): "" when none changed. It compares the whole
+    // host range, so it runs once a case, after its last step; a write stays until the next boot.
+    std::string CheckStrayWrites() const;
 
   private:
     const ConsoleState* console_ = nullptr;

@@ -3,9 +3,12 @@
 //
 //   pqfuzz [--kind K] [--cases N] [--seed S] [--case N] [--findings DIR]   generated cases
 //   pqfuzz --replay DIR                                                   every DIR/*.pqs
-// --plugin FILE loads another build of the plug-in than the one beside this program.
+// --plugin FILE loads another build of the plug-in than the one beside this program; --map FILE
+// finds the console's state by the linker map of its link (the DLL, which exports nothing).
 #include "fuzz_case.h"
 #include "oracles.h"
+#include "platform.h"
+#include "plugin_globals.h"
 #include "sim.h"
 #include "steps.h"
 
@@ -49,8 +52,12 @@ void WriteFile(const fs::path& path, const std::string& content) {
 class GameFolder {
   public:
     explicit GameFolder(const fs::path& sample) : sample_(sample) {
-        char pattern[] = "/tmp/pqfuzz.XXXXXX";
-        path_ = mkdtemp(pattern);
+        std::string pattern = (fs::temp_directory_path() / "pqfuzz.XXXXXX").string();
+        if (!sim::platform::MakeTemporaryFolder(&pattern)) {
+            std::perror("pqfuzz: temporary folder");
+            std::exit(2);
+        }
+        path_ = pattern;
         fs::copy(sample_, path_, fs::copy_options::recursive);
     }
     ~GameFolder() { fs::remove_all(path_); }
@@ -96,6 +103,20 @@ void OnCrash(int signal) {
     std::raise(signal);
 }
 
+// A sanitizer's own handlers report first and then abort, which names the case as well.
+void CatchCrashes() {
+#ifdef _WIN32
+    for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGILL})
+        std::signal(signal, OnCrash);
+#else
+    for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE}) {
+        struct sigaction now {};
+        if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_DFL)
+            std::signal(signal, OnCrash);
+    }
+#endif
+}
+
 bool Restart(Context& context, std::string* error) {
     if (!sim::Boot(1, context.folder->Path().string(), error) ||
         !sim::LoadPlugin(context.plugin, error))
@@ -120,7 +141,7 @@ std::string RunSteps(Context& context, const std::vector<std::string>& steps) {
         if (!problem.empty())
             return problem + " (after '" + line + "')";
     }
-    return "";
+    return context.oracles.CheckStrayWrites();
 }
 
 std::string RunFresh(Context& context, const FuzzCase& fuzzCase) {
@@ -165,7 +186,7 @@ struct Options {
     std::vector<Kind> kinds{std::begin(kKinds), std::end(kKinds)};
     uint64_t cases = 1000, seed = 1;
     int64_t only = -1; // --case
-    std::string findings, replay, plugin = PQ_PLUGIN_PATH;
+    std::string findings, replay, plugin = PQ_PLUGIN_PATH, map;
 };
 
 // One kind; returns the number of findings.
@@ -235,9 +256,10 @@ int Replay(Context& context, const fs::path& folder) {
                 if (entry.is_regular_file())
                     fuzzCase.files.push_back(
                         {fs::relative(entry.path(), game).string(), ReadFile(entry.path())});
-        std::snprintf(currentCase, sizeof currentCase, "%s", script.c_str());
+        std::snprintf(currentCase, sizeof currentCase, "%s", script.string().c_str());
         const std::string problem = RunFresh(context, fuzzCase);
-        std::printf("%s %s%s\n", problem.empty() ? "ok  " : "FAIL", script.filename().c_str(),
+        std::printf("%s %s%s\n", problem.empty() ? "ok  " : "FAIL",
+                    script.filename().string().c_str(),
                     problem.empty() ? "" : (": " + problem).c_str());
         failures += !problem.empty();
     }
@@ -268,6 +290,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->replay = value;
         else if (option == "--plugin")
             options->plugin = value;
+        else if (option == "--map")
+            options->map = value;
         else
             return false;
     }
@@ -283,14 +307,14 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr, "usage: pqfuzz [--kind keys|commands|items|locations|missions|all] "
                              "[--cases N] [--seed S] [--case N] [--findings DIR] | "
-                             "--replay DIR; [--plugin FILE]\n");
+                             "--replay DIR; [--plugin FILE] [--map FILE]\n");
         return 2;
     }
-    // A sanitizer's own handlers report first and then abort, which names the case as well.
-    for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE}) {
-        struct sigaction now {};
-        if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_DFL)
-            std::signal(signal, OnCrash);
+    CatchCrashes();
+    std::string error;
+    if (!options.map.empty() && !UseLinkerMap(options.map, &error)) {
+        std::fprintf(stderr, "pqfuzz: %s\n", error.c_str());
+        return 2;
     }
     GameFolder folder(fs::path(PQ_SOURCE_DIR) / "sim" / "gamedir");
     Context context;
@@ -298,8 +322,16 @@ int main(int argc, char** argv) {
     context.plugin = options.plugin;
     if (!options.replay.empty())
         return Replay(context, options.replay) == 0 ? 0 : 1;
+    // The last line sums up every kind: "cases/findings: keys 60/0, commands 60/0, ...".
     int findings = 0;
-    for (Kind kind : options.kinds)
-        findings += RunKind(context, kind, options);
+    std::string summary;
+    const uint64_t cases = options.only >= 0 ? 1 : options.cases;
+    for (Kind kind : options.kinds) {
+        const int found = RunKind(context, kind, options);
+        findings += found;
+        summary += std::string(summary.empty() ? "" : ", ") + KindName(kind) + " " +
+                   std::to_string(cases) + "/" + std::to_string(found);
+    }
+    std::printf("cases/findings: %s\n", summary.c_str());
     return findings == 0 ? 0 : 1;
 }
