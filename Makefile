@@ -76,12 +76,14 @@ fuzz: setup linux
 	@scripts/run32 build/tests/fuzz/pqfuzz --cases $(CASES) --seed $(SEED) --kind $(KIND) \
 	  --findings tests/fuzz/regressions
 
-# The same cases on the shipped DLL itself, in one Wine process (pqfuzz.exe; the console's state
-# found by the DLL's linker map). Exit status 0 only without a finding.
-fuzz-dll: setup dll
-	@PQ_WINE_STEP_LIMIT=$${PQ_WINE_STEP_LIMIT:-604800} bash tests/windows/fuzz_under_wine.sh \
-	  build-win/tests/fuzz/pqfuzz.exe dist/PQConsole.dll build-win/plugin/PQConsole.map \
-	  --cases $(CASES) --seed $(SEED) --kind $(KIND) --findings tests/fuzz/regressions
+# The same cases on the Linux library and on the shipped DLL itself, the latter in one Wine process
+# (pqfuzz.exe; the console's state found by the DLL's linker map), each case's digest compared
+# between the two. Exit status 0 only without a finding and without a difference.
+fuzz-dll: setup linux dll
+	@PQ_WINE_STEP_LIMIT=$${PQ_WINE_STEP_LIMIT:-604800} bash tests/windows/fuzz_linux_vs_dll.sh \
+	  build/tests/fuzz/pqfuzz build-win/tests/fuzz/pqfuzz.exe dist/PQConsole.dll \
+	  build-win/plugin/PQConsole.map build/fuzz-dll --cases $(CASES) --seed $(SEED) --kind $(KIND) \
+	  --findings tests/fuzz/regressions
 
 # pqsim's own memory for 100,000 to 10,000,000 open-console frames and batches of 1,000 to 100,000
 # scenarios (about an hour and a half here); fails when it grows with the length of the run.

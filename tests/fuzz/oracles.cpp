@@ -3,6 +3,7 @@
 #include "oracles.h"
 
 #include "plugin_globals.h"
+#include "report.h"
 #include "sim.h"
 
 #include <cstdio>
@@ -137,6 +138,12 @@ std::string CheckTexts(size_t* messages, size_t* timed) {
     return "";
 }
 
+uint64_t Fold(uint64_t digest, const std::string& text) {
+    for (unsigned char c : text)
+        digest = (digest ^ c) * 1099511628211ull;
+    return digest;
+}
+
 template <class T> T Symbol(const char* name, std::string* error) {
     void* address = PluginGlobal(name);
     if (address == nullptr && error->empty())
@@ -161,6 +168,14 @@ bool Oracles::Attach(std::string* error) {
     messages_ = sim::Messages().size();
     timed_ = sim::TimedTexts().size();
     return console_ != nullptr;
+}
+
+std::string Oracles::CaseDigest() {
+    const uint64_t digest = Fold(digest_, pqsim::BatchJsonReport(1));
+    digest_ = kDigestBasis;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(digest));
+    return text;
 }
 
 std::string Oracles::CheckStrayWrites() const {
@@ -191,6 +206,9 @@ std::string Oracles::Check() {
         if (problem.empty())
             problem = CheckCall(call);
     }
+    if (digesting_)
+        for (const std::string& line : sim::Trace())
+            digest_ = Fold(digest_, line + "\n");
     sim::ClearCallLog();
     return problem;
 }

@@ -29,8 +29,22 @@ relative() { realpath --relative-to="$root" "$1"; }
   cd "$root" || exit 1
   pq_wine_server
   trap pq_wine_stop EXIT
-  pq_wine_step "$out/stdout" "$out/stderr" wine "$(relative "$pqfuzz")" \
-    --plugin "$(relative "$dll")" --map "$(relative "$map")" "$@"
+  run() {
+    pq_wine_step_once "$out/stdout" "$out/stderr" wine "$(relative "$pqfuzz")" \
+      --plugin "$(relative "$dll")" --map "$(relative "$map")" "$@"
+  }
+  run "$@"
+  status=$?
+  # pqfuzz's last line is its verdict, findings (status 1) included: only without it can the
+  # failure be Wine's own (scripts/wine-env), and then it runs once more on a fresh server.
+  if ((status != 0)) && ! grep -q '^cases/findings:\|regression cases,' "$out/stdout" &&
+    sign=$(pq_wine_sign "$out/stdout" "$out/stderr"); then
+    echo "wine: Wine's own failure ($sign, status $status): the step runs again"
+    pq_wine_reset
+    run "$@"
+    status=$?
+  fi
+  exit "$status"
 ) 9>"$PQ_CACHE/wine.lock"
 status=$?
 tr -d '\r' <"$out/stderr" >&2
