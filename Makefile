@@ -7,8 +7,8 @@ JOBS  ?= $(shell nproc)
 VERSION := $(shell sed -n 's/^project[(]Pocketquill VERSION \([0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
 PHASE := @bash scripts/phase
 
-.PHONY: all setup build linux windows sanitize dll dist test check fuzz memory demo play format \
-        format-check clean coverage mutate
+.PHONY: all setup build linux windows sanitize dll dist test check fuzz fuzz-dll memory bench-dll \
+        demo play format format-check clean coverage mutate
 
 all: build
 
@@ -66,12 +66,23 @@ test: setup format-check linux dist
 check: linux
 	@cd build && ctest -LE 'windows|slow' -j $(JOBS) --output-on-failure
 
-# The long fuzz run: CASES generated cases of each input kind from SEED; each finding is written
-# to tests/fuzz/regressions as a pqsim script, which `make test` then runs.
+# The long fuzz run: CASES generated cases of each input kind (KIND: one of them, or all) from
+# SEED; each finding is written to tests/fuzz/regressions as a pqsim script, which `make test`
+# then runs.
 CASES ?= 100000
 SEED  ?= 1
+KIND  ?= all
 fuzz: setup linux
-	@scripts/run32 build/tests/fuzz/pqfuzz --cases $(CASES) --seed $(SEED) \
+	@scripts/run32 build/tests/fuzz/pqfuzz --cases $(CASES) --seed $(SEED) --kind $(KIND) \
+	  --findings tests/fuzz/regressions
+
+# The same cases on the Linux library and on the shipped DLL itself, the latter in one Wine process
+# (pqfuzz.exe; the console's state found by the DLL's linker map), each case's digest compared
+# between the two. Exit status 0 only without a finding and without a difference.
+fuzz-dll: setup linux dll
+	@PQ_WINE_STEP_LIMIT=$${PQ_WINE_STEP_LIMIT:-604800} bash tests/windows/fuzz_linux_vs_dll.sh \
+	  build/tests/fuzz/pqfuzz build-win/tests/fuzz/pqfuzz.exe dist/PQConsole.dll \
+	  build-win/plugin/PQConsole.map build/fuzz-dll --cases $(CASES) --seed $(SEED) --kind $(KIND) \
 	  --findings tests/fuzz/regressions
 
 # Which lines and branches of plugin/ the Linux tests reach (build-coverage; the HTML report in
@@ -92,6 +103,12 @@ mutate: linux sanitize
 # scenarios (about an hour and a half here); fails when it grows with the length of the run.
 memory: setup linux
 	@scripts/run32 build/bench/memory_bench --check
+
+# The shipped DLL's exact instruction counts under Wine, every pass in every build, msvcrt's share
+# beside them (scripts/bench-dll; a few minutes): markdown rows like `frame_bench --counts`.
+bench-dll: setup linux dll
+	@bash scripts/bench-dll build/bench/dll_counts build-win/bench/dll_passes.exe dist/PQConsole.dll \
+	  build/bench/dll_log_all
 
 # The demo needs only pqsim and the Linux plug-in. Its last frame, console open, is also written as
 # a picture: build/demo.png.

@@ -1,14 +1,12 @@
-// The measured situations: how each brings the console to its state, the pass-through hook, the
-// silenced text routines, and the static initialisers run again for the load's count.
+// The measured situations on Linux: whose code is whose, the static initialisers run again for
+// the load's count, and the steady frames for the timings.
 #include "frame_variants.h"
 
 #include "branch.h"
-#include "full_game_dir.h"
 #include "instruction_counter.h"
 #include "keys.h"
 #include "sim.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -17,76 +15,8 @@
 namespace bench {
 namespace {
 
-void Fail(const std::string& what) {
-    std::fprintf(stderr, "frame_bench: %s\n", what.c_str());
-    std::exit(2);
-}
-
-// ---- Host stand-ins for the measurement ----
-
-void DoNothing() {}
-
-// The host's text routines that the drawing calls.
-const char* const kDrawingRoutines[] = {
-    "ResetTextState1", "ResetTextState2", "ResetTextState3", "ResetTextState4",     "SetTextScale",
-    "SetTextOptionA",  "SetTextColour",   "SetTextOptionB",  "SetTextSecondColour", "PrintTextAt",
-};
-
-void WriteBranch(sim::Branch kind, uint32_t at, const void* to) {
-    const auto bytes = sim::EncodeBranch(kind, at, reinterpret_cast<uint32_t>(to));
-    for (uint32_t i = 0; i < bytes.size(); ++i)
-        sim::PokeByte(at + i, bytes[i]);
-}
-
-uint32_t hostFrameTarget = 0;
 TracedPlugin traced;
 uint32_t pluginFrameHook = 0;
-
-// The floor: a hook that only calls the routine the host called before.
-int PassThroughHook() {
-    return reinterpret_cast<int (*)()>(hostFrameTarget)();
-}
-
-void PointFrameSiteAt(const void* hook) {
-    WriteBranch(sim::Branch::kCall, sim::SiteAddress(sim::kFrameSite), hook);
-}
-
-// ---- Preparations ----
-
-void Started() {
-    sim::PassGameStart();
-    sim::PassFrame(); // the first frame reads the catalogue
-}
-
-void PassThrough() {
-    Started();
-    hostFrameTarget = sim::HostSiteTarget(sim::kFrameSite);
-    PointFrameSiteAt(reinterpret_cast<const void*>(PassThroughHook));
-}
-
-void Open() {
-    Started();
-    sim::keys::KeyAndFrame(sim::keys::kBackQuote);
-    sim::PassFrame();
-}
-
-// The line typed a key a frame, then the submit key: the measured frame runs the command.
-void Typed(const std::string& line) {
-    Open();
-    sim::keys::TypeText(line);
-    sim::PassKey(sim::keys::kEnter);
-}
-
-void HealthCommand() {
-    Typed("PLAYER HEALTH GET");
-}
-void TeleportCommand() {
-    Typed("TP " + FullGameDir::LastPlace());
-}
-void BeforeFirstFrame() {
-    sim::PassGameStart();
-}
-void Nothing() {}
 
 // ---- Whose code is whose ----
 
@@ -205,23 +135,11 @@ Count RunInitialisers(Method method, const CodeMap& code, std::vector<uint32_t>*
 
 // ---- The measured pass ----
 
-uint32_t PassRoutine(Pass pass) {
-    return sim::SiteTarget(pass == Pass::GameStart ? sim::kStartSite : sim::kFrameSite);
-}
-
-void RunPass(Pass pass) {
-    if (pass == Pass::GameStart)
-        sim::PassGameStart();
-    else
-        sim::PassFrame();
-}
-
 HostCalls Classify(const std::vector<sim::HostCall>& log) {
     HostCalls calls;
     for (const sim::HostCall& call : log) {
         const std::string& name = call.routine;
-        if (std::find(std::begin(kDrawingRoutines), std::end(kDrawingRoutines), name) !=
-            std::end(kDrawingRoutines))
+        if (IsDrawingRoutine(name))
             ++calls.text;
         else if (name == "ScanFormatted")
             ++calls.scans;
@@ -233,44 +151,10 @@ HostCalls Classify(const std::vector<sim::HostCall>& log) {
     return calls;
 }
 
-const std::vector<Variant> kVariants = {
-    {"pass-through hook", Drawing::Silent, Pass::Frame, PassThrough},
-    {"closed", Drawing::Silent, Pass::Frame, Started},
-    {"open", Drawing::Silent, Pass::Frame, Open},
-    {"open, stand-in's text routines", Drawing::StandIn, Pass::Frame, Open},
-    {"PLAYER HEALTH GET submitted", Drawing::Silent, Pass::Frame, HealthCommand},
-    {"TP to the 64th place submitted", Drawing::Silent, Pass::Frame, TeleportCommand},
-    {"first frame, full item file", Drawing::Silent, Pass::Frame, BeforeFirstFrame},
-    {"game start, 64 saved places", Drawing::Silent, Pass::GameStart, Nothing},
-    {"load (static initialisers)", Drawing::Silent, Pass::Load, Nothing},
-};
-
 } // namespace
-
-void SilenceDrawing() {
-    for (const char* routine : kDrawingRoutines) {
-        const uint32_t at = sim::AddressOf(sim::CurrentBuild(), routine);
-        if (at == 0)
-            Fail(std::string("the stand-in places no ") + routine);
-        WriteBranch(sim::Branch::kJump, at, reinterpret_cast<const void*>(DoNothing));
-    }
-}
 
 TracedPlugin LastTracedPlugin() {
     return traced;
-}
-
-const std::vector<Variant>& Variants() {
-    return kVariants;
-}
-
-const Variant& FindVariant(const std::string& name) {
-    for (const Variant& variant : kVariants) {
-        if (name == variant.name)
-            return variant;
-    }
-    Fail("no variant \"" + name + "\"");
-    return kVariants.front();
 }
 
 Measurement Measure(const Variant& variant, int build, const std::string& gameDir, Method method,
@@ -310,12 +194,11 @@ void BootForTiming(const std::string& gameDir) {
     SilenceDrawing();
     Started();
     pluginFrameHook = sim::SiteTarget(sim::kFrameSite);
-    hostFrameTarget = sim::HostSiteTarget(sim::kFrameSite);
 }
 
 void EnterState(FrameState state) {
     if (state == FrameState::PassThrough) {
-        PointFrameSiteAt(reinterpret_cast<const void*>(PassThroughHook));
+        PointFrameSiteAtPassThrough();
         return;
     }
     PointFrameSiteAt(reinterpret_cast<const void*>(pluginFrameHook));

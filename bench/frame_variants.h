@@ -1,31 +1,15 @@
-// The situations the benchmark measures, from a freshly booted host for a build: the state the
-// console is brought to, and the one pass (a frame, the game start, the load) that is measured.
+// The situations of passes.h measured on Linux: counted by single-stepping, with the host calls of
+// the pass, and the steady frames for the timing rounds.
 #pragma once
 
 #include "instruction_counter.h"
+#include "passes.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace bench {
-
-// The host's text routines while measuring: doing nothing (only the console's own work counts),
-// or the stand-in's own, which record every call.
-enum class Drawing { Silent, StandIn };
-
-enum class Pass { Frame, GameStart, Load };
-
-struct Variant {
-    const char* name;
-    Drawing drawing;
-    Pass pass;
-    void (*prepare)(); // after boot and load: everything before the measured pass
-};
-
-// In the order the tables print them; the first is the pass-through hook.
-const std::vector<Variant>& Variants();
-const Variant& FindVariant(const std::string& name);
 
 // Host calls made in the measured pass, from the call log.
 struct HostCalls {
@@ -65,8 +49,5 @@ TracedPlugin LastTracedPlugin();
 enum class FrameState { PassThrough, Closed, Open };
 void BootForTiming(const std::string& gameDir);
 void EnterState(FrameState state);
-
-// The text routines of the drawing doing nothing, in the current build.
-void SilenceDrawing();
 
 } // namespace bench

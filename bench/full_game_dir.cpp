@@ -2,6 +2,7 @@
 // row is distinct and the files read like the sample's.
 #include "full_game_dir.h"
 
+#include "platform.h"
 #include "sim.h"
 
 #include <cctype>
@@ -84,9 +85,10 @@ void WriteFile(const std::string& path, const std::string& content) {
 } // namespace
 
 FullGameDir::FullGameDir() {
-    char pattern[] = "/tmp/pqbench.XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("frame_bench: temporary folder");
+    // The system's temporary folder on both hosts (under Wine, the prefix's).
+    std::string pattern = (std::filesystem::temp_directory_path() / "pqbench.XXXXXX").string();
+    if (!sim::platform::MakeTemporaryFolder(&pattern)) {
+        std::perror("benchmark: temporary folder");
         std::exit(1);
     }
     path_ = pattern;

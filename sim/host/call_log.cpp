@@ -3,6 +3,7 @@
 #include "call_log.h"
 #include "routines.h"
 
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -31,7 +32,14 @@ std::string Hexadecimal(uint64_t value) {
     return text;
 }
 
+// The C libraries spell these differently (glibc prints a NaN's sign, "-nan"; the Windows
+// stand-in's does not): one spelling, so that the Linux and the Windows logs of the same calls
+// compare equal.
 std::string Number(double value) {
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     return text;

@@ -2,6 +2,8 @@
 // their own so that a plug-in that strays from them is caught rather than agreed with.
 #include "oracles.h"
 
+#include "plugin_globals.h"
+#include "report.h"
 #include "sim.h"
 
 #include <cstdio>
@@ -136,10 +138,16 @@ std::string CheckTexts(size_t* messages, size_t* timed) {
     return "";
 }
 
+uint64_t Fold(uint64_t digest, const std::string& text) {
+    for (unsigned char c : text)
+        digest = (digest ^ c) * 1099511628211ull;
+    return digest;
+}
+
 template <class T> T Symbol(const char* name, std::string* error) {
-    void* address = sim::PluginSymbol(name);
+    void* address = PluginGlobal(name);
     if (address == nullptr && error->empty())
-        *error = std::string("the plug-in has no symbol ") + name;
+        *error = std::string("the plug-in has no global ") + name;
     return reinterpret_cast<T>(address);
 }
 
@@ -162,6 +170,25 @@ bool Oracles::Attach(std::string* error) {
     return console_ != nullptr;
 }
 
+std::string Oracles::CaseDigest() {
+    const uint64_t digest = Fold(digest_, pqsim::BatchJsonReport(1));
+    digest_ = kDigestBasis;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(digest));
+    return text;
+}
+
+std::string Oracles::CheckStrayWrites() const {
+    const std::vector<sim::StrayWrite> strays = sim::StrayWrites();
+    if (strays.empty())
+        return "";
+    char where[64];
+    std::snprintf(where, sizeof where, "0x%x (%zu bytes)", strays.front().address,
+                  strays.front().after.size());
+    return "stray write into host memory outside the fields the plug-in may write: at " +
+           std::string(where);
+}
+
 std::string Oracles::Check() {
     const std::vector<uint32_t> broken = sim::BrokenGuards();
     if (!broken.empty()) {
@@ -179,6 +206,9 @@ std::string Oracles::Check() {
         if (problem.empty())
             problem = CheckCall(call);
     }
+    if (digesting_)
+        for (const std::string& line : sim::Trace())
+            digest_ = Fold(digest_, line + "\n");
     sim::ClearCallLog();
     return problem;
 }

@@ -3,9 +3,14 @@
 //
 //   pqfuzz [--kind K] [--cases N] [--seed S] [--case N] [--findings DIR]   generated cases
 //   pqfuzz --replay DIR                                                   every DIR/*.pqs
-// --plugin FILE loads another build of the plug-in than the one beside this program.
+// --plugin FILE loads another build of the plug-in than the one beside this program; --map FILE
+// finds the console's state by the linker map of its link (the DLL, which exports nothing);
+// --digests FILE writes each case's digest (the host calls, the host's state) for comparing runs;
+// --save DIR writes each case run as a pqsim script there, as a finding would be.
 #include "fuzz_case.h"
 #include "oracles.h"
+#include "platform.h"
+#include "plugin_globals.h"
 #include "sim.h"
 #include "steps.h"
 #include "support/plugin_path.h"
@@ -50,8 +55,12 @@ void WriteFile(const fs::path& path, const std::string& content) {
 class GameFolder {
   public:
     explicit GameFolder(const fs::path& sample) : sample_(sample) {
-        char pattern[] = "/tmp/pqfuzz.XXXXXX";
-        path_ = mkdtemp(pattern);
+        std::string pattern = (fs::temp_directory_path() / "pqfuzz.XXXXXX").string();
+        if (!sim::platform::MakeTemporaryFolder(&pattern)) {
+            std::perror("pqfuzz: temporary folder");
+            std::exit(2);
+        }
+        path_ = pattern;
         fs::copy(sample_, path_, fs::copy_options::recursive);
     }
     ~GameFolder() { fs::remove_all(path_); }
@@ -97,6 +106,20 @@ void OnCrash(int signal) {
     std::raise(signal);
 }
 
+// A sanitizer's own handlers report first and then abort, which names the case as well.
+void CatchCrashes() {
+#ifdef _WIN32
+    for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGILL})
+        std::signal(signal, OnCrash);
+#else
+    for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE}) {
+        struct sigaction now {};
+        if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_DFL)
+            std::signal(signal, OnCrash);
+    }
+#endif
+}
+
 bool Restart(Context& context, std::string* error) {
     if (!sim::Boot(1, context.folder->Path().string(), error) ||
         !sim::LoadPlugin(context.plugin, error))
@@ -121,7 +144,7 @@ std::string RunSteps(Context& context, const std::vector<std::string>& steps) {
         if (!problem.empty())
             return problem + " (after '" + line + "')";
     }
-    return "";
+    return context.oracles.CheckStrayWrites();
 }
 
 std::string RunFresh(Context& context, const FuzzCase& fuzzCase) {
@@ -162,15 +185,19 @@ void WriteRegression(const fs::path& folder, const std::string& name, const Fuzz
     WriteFile(folder / (name + ".pqs"), script);
 }
 
+std::string CaseName(Kind kind, uint64_t seed, uint64_t number) {
+    return std::string(KindName(kind)) + "-" + std::to_string(seed) + "-" + std::to_string(number);
+}
+
 struct Options {
     std::vector<Kind> kinds{std::begin(kKinds), std::end(kKinds)};
     uint64_t cases = 1000, seed = 1;
     int64_t only = -1; // --case
-    std::string findings, replay, plugin = pqtest::PluginPath();
+    std::string findings, replay, plugin = pqtest::PluginPath(), map, digests, save;
 };
 
 // One kind; returns the number of findings.
-int RunKind(Context& context, Kind kind, const Options& options) {
+int RunKind(Context& context, Kind kind, const Options& options, FILE* digests) {
     const auto begin = std::chrono::steady_clock::now();
     const uint64_t first = options.only >= 0 ? static_cast<uint64_t>(options.only) : 0;
     const uint64_t last = options.only >= 0 ? first + 1 : options.cases;
@@ -181,6 +208,9 @@ int RunKind(Context& context, Kind kind, const Options& options) {
                       KindName(kind), static_cast<unsigned long long>(options.seed),
                       static_cast<unsigned long long>(number));
         const FuzzCase fuzzCase = Generate(kind, options.seed, number);
+        if (!options.save.empty())
+            WriteRegression(options.save, CaseName(kind, options.seed, number), fuzzCase,
+                            "saved with --save");
         std::string problem;
         if (fresh || number % BlockSize(kind) == 0) {
             if (!Restart(context, &problem)) {
@@ -191,6 +221,8 @@ int RunKind(Context& context, Kind kind, const Options& options) {
         context.folder->Apply(fuzzCase.files);
         problem = RunSteps(context, fuzzCase.steps);
         context.folder->Restore(fuzzCase.files);
+        if (digests)
+            std::fprintf(digests, "%s %s\n", currentCase, context.oracles.CaseDigest().c_str());
         fresh = !problem.empty();
         if (problem.empty())
             continue;
@@ -198,8 +230,7 @@ int RunKind(Context& context, Kind kind, const Options& options) {
         std::fprintf(stderr, "pqfuzz: finding in %s: %s\n", currentCase, problem.c_str());
         // Found alone from a fresh host, it becomes a minimal script; else the case id says it.
         if (!RunFresh(context, fuzzCase).empty() && !options.findings.empty()) {
-            const std::string name = std::string(KindName(kind)) + "-" +
-                                     std::to_string(options.seed) + "-" + std::to_string(number);
+            const std::string name = CaseName(kind, options.seed, number);
             WriteRegression(options.findings, name, Minimise(context, fuzzCase), problem);
             std::fprintf(stderr, "pqfuzz: written %s/%s.pqs\n", options.findings.c_str(),
                          name.c_str());
@@ -236,9 +267,10 @@ int Replay(Context& context, const fs::path& folder) {
                 if (entry.is_regular_file())
                     fuzzCase.files.push_back(
                         {fs::relative(entry.path(), game).string(), ReadFile(entry.path())});
-        std::snprintf(currentCase, sizeof currentCase, "%s", script.c_str());
+        std::snprintf(currentCase, sizeof currentCase, "%s", script.string().c_str());
         const std::string problem = RunFresh(context, fuzzCase);
-        std::printf("%s %s%s\n", problem.empty() ? "ok  " : "FAIL", script.filename().c_str(),
+        std::printf("%s %s%s\n", problem.empty() ? "ok  " : "FAIL",
+                    script.filename().string().c_str(),
                     problem.empty() ? "" : (": " + problem).c_str());
         failures += !problem.empty();
     }
@@ -269,6 +301,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->replay = value;
         else if (option == "--plugin")
             options->plugin = value;
+        else if (option == "--map")
+            options->map = value;
+        else if (option == "--digests")
+            options->digests = value;
+        else if (option == "--save")
+            options->save = value;
         else
             return false;
     }
@@ -282,16 +320,17 @@ int main(int argc, char** argv) {
     using namespace pqfuzz;
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: pqfuzz [--kind keys|commands|items|locations|missions|all] "
-                             "[--cases N] [--seed S] [--case N] [--findings DIR] | "
-                             "--replay DIR; [--plugin FILE]\n");
+        std::fprintf(stderr,
+                     "usage: pqfuzz [--kind keys|commands|items|locations|missions|all] "
+                     "[--cases N] [--seed S] [--case N] [--findings DIR] | "
+                     "--replay DIR; [--plugin FILE] [--map FILE] [--digests FILE] [--save DIR]\n");
         return 2;
     }
-    // A sanitizer's own handlers report first and then abort, which names the case as well.
-    for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE}) {
-        struct sigaction now {};
-        if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_DFL)
-            std::signal(signal, OnCrash);
+    CatchCrashes();
+    std::string error;
+    if (!options.map.empty() && !UseLinkerMap(options.map, &error)) {
+        std::fprintf(stderr, "pqfuzz: %s\n", error.c_str());
+        return 2;
     }
     GameFolder folder(fs::path(PQ_SOURCE_DIR) / "sim" / "gamedir");
     Context context;
@@ -299,8 +338,28 @@ int main(int argc, char** argv) {
     context.plugin = options.plugin;
     if (!options.replay.empty())
         return Replay(context, options.replay) == 0 ? 0 : 1;
+    // One line per case, "--kind K --seed S --case N DIGEST", for comparing two builds' runs.
+    FILE* digests = nullptr;
+    if (!options.digests.empty()) {
+        digests = std::fopen(options.digests.c_str(), "w");
+        if (!digests) {
+            std::perror(options.digests.c_str());
+            return 2;
+        }
+        context.oracles.DigestCases(true);
+    }
+    // The last line sums up every kind: "cases/findings: keys 60/0, commands 60/0, ...".
     int findings = 0;
-    for (Kind kind : options.kinds)
-        findings += RunKind(context, kind, options);
+    std::string summary;
+    const uint64_t cases = options.only >= 0 ? 1 : options.cases;
+    for (Kind kind : options.kinds) {
+        const int found = RunKind(context, kind, options, digests);
+        findings += found;
+        summary += std::string(summary.empty() ? "" : ", ") + KindName(kind) + " " +
+                   std::to_string(cases) + "/" + std::to_string(found);
+    }
+    if (digests)
+        std::fclose(digests);
+    std::printf("cases/findings: %s\n", summary.c_str());
     return findings == 0 ? 0 : 1;
 }

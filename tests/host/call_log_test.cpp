@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -100,6 +101,23 @@ TEST(CallLog, KeepsRoutineArgumentsAndResultAsData) {
 
 // A run of any length keeps the newest entries; the rest go to the overflow in the order a trace
 // prints them: every call once, in sequence, and each host event right after the call it followed.
+// Numbers print alike on Linux and Windows, whose C libraries spell a NaN's sign differently.
+TEST(CallLog, PrintsNumbersTheSameOnBothHosts) {
+    const struct {
+        double number;
+        const char* printed;
+    } kCases[] = {
+        {1.5, "1.5"},           {-2, "-2"},        {std::nan(""), "nan"},
+        {-std::nan(""), "nan"}, {HUGE_VAL, "inf"}, {-HUGE_VAL, "-inf"},
+    };
+    for (const auto& c : kCases) {
+        sim::HostValue value;
+        value.kind = sim::HostValue::kFloat;
+        value.number = c.number;
+        EXPECT_EQ(value.Print(), c.printed) << c.printed;
+    }
+}
+
 TEST(CallLog, KeepsTheNewestWindowAndHandsTheOlderOverInOrder) {
     const int build = 3;
     BootOrFail(build);
