@@ -264,6 +264,15 @@ def reached_lines():
     return files
 
 
+def code_digest(library):
+    digest = hashlib.sha1()
+    for section in (".text", ".rodata", ".data"):
+        digest.update(subprocess.run(["objcopy", "-O", "binary", f"--only-section={section}",
+                                      str(library), "/dev/stdout"], check=True,
+                                     capture_output=True).stdout)
+    return digest.hexdigest()
+
+
 def reach_digest(names):
     digest = hashlib.sha1()
     for source in sorted(PLUGIN.rglob("*")):
@@ -462,12 +471,17 @@ def main():
 
     started = time.time()
     reach, code = reach_map(args.jobs, args.remap)
-    # A mutant once killed stays killed while plug-in is the same; survivors are tried again.
+    # A mutant once killed stays killed while the plug-in's code and data are the same (a comment
+    # or a compile-time check changes neither); survivors are tried again when the tests change.
     verdicts_file = WORK / "verdicts.json"
-    digest = reach_digest([])
+    digest = code_digest(TREES["plain"] / "plugin" / "libPQConsole.so")
     verdicts = json.loads(verdicts_file.read_text()) if verdicts_file.exists() else {}
     if verdicts.get("digest") != digest:
-        verdicts = {"digest": digest, "killed": {}}
+        verdicts = {"digest": digest, "killed": {}, "survived": {}}
+    verdicts.setdefault("survived", {})
+    # A survivor is tried again once the tests change.
+    tests_digest = hashlib.sha1(b"".join(
+        (TREES["plain"] / t).read_bytes() for t in ("tests/pq_tests", "tests/fuzz/pqfuzz"))).hexdigest()
     trees = {name: Tree(name) for name in TREES}
     unmapped = unmapped_tests(trees["plain"])
     locks = WORK / "locks"
@@ -487,6 +501,8 @@ def main():
         while (mutant := next_mutant()) is not None:
             names = tests_for(mutant, reach, code)
             known = verdicts["killed"].get(mutant["id"])
+            if not known and verdicts["survived"].get(mutant["id"]) == tests_digest:
+                known = ["survived", ""]
             library = None if known else trees["plain"].build(mutant, worker)
             if known:
                 status, why = known
@@ -498,15 +514,13 @@ def main():
                 why = trees["plain"].verdict(library, names, locks) or \
                     trees["plain"].verdict(library, unmapped, locks)
                 status = "killed" if why else "survived"
-                if not why:
-                    library = trees["sanitizer"].build(mutant, worker / "sanitizer")
-                    why = library and trees["sanitizer"].verdict(library, names, locks)
-                    status = "sanitizer only" if why else "survived"
             with lock:
                 results.append(dict(mutant, status=status, why=why or ""))
                 if status in ("killed", "sanitizer only", "not built"):
                     verdicts["killed"][mutant["id"]] = [status, why or ""]
-                    verdicts_file.write_text(json.dumps(verdicts))
+                elif status == "survived":
+                    verdicts["survived"][mutant["id"]] = tests_digest
+                verdicts_file.write_text(json.dumps(verdicts))
                 if status != "not built":
                     done = sum(r["status"] != "not built" for r in results)
                     print(f"mutate: [{done}/{args.count}] {status}: {mutant['id']} "
@@ -517,6 +531,32 @@ def main():
         (WORK / f"w{k}" / "sanitizer").mkdir(parents=True, exist_ok=True)
     with ThreadPoolExecutor(args.jobs) as pool:
         list(pool.map(work, range(args.jobs)))
+
+    # The plain tree's survivors, but those found equivalent meanwhile, in the sanitizer tree.
+    listed = equivalents()
+    retry = iter([r for r in results if r["status"] == "survived" and r["why"] == ""])
+
+    def sanitize(k):
+        while True:
+            with lock:
+                r = next(retry, None)
+            if r is None:
+                return
+            if r["id"] in listed:
+                r["status"] = "equivalent"
+                continue
+            library = trees["sanitizer"].build(r, WORK / f"w{k}" / "sanitizer")
+            why = library and trees["sanitizer"].verdict(library, tests_for(r, reach, code), locks)
+            with lock:
+                r.update(status="sanitizer only" if why else "survived", why=why or "")
+                if why:
+                    verdicts["killed"][r["id"]] = [r["status"], why]
+                    verdicts_file.write_text(json.dumps(verdicts))
+                print(f"mutate: sanitizer tree: {r['status']}: {r['id']} {r['file']}:{r['line']}"
+                      f"{' (' + why + ')' if why else ''}", flush=True)
+
+    with ThreadPoolExecutor(args.jobs) as pool:
+        list(pool.map(sanitize, range(args.jobs)))
     return summarise(results, args, time.time() - started)
 
 
@@ -526,18 +566,19 @@ def summarise(results, args, seconds):
              f"\t{r['why']}" for r in sorted(built, key=lambda r: (r["file"], r["line"]))]
     report = WORK / f"results-seed{args.seed}.txt"
     report.write_text("".join(line + "\n" for line in lines))
-    count = {s: sum(r["status"] == s for r in built) for s in ("killed", "sanitizer only", "survived")}
-    print(f"\n| Room | Mutants | Killed (plain) | Killed by the sanitizer only | Survived |")
-    print("|---|---|---|---|---|")
+    count = {s: sum(r["status"] == s for r in built)
+             for s in ("killed", "sanitizer only", "survived", "equivalent")}
+    print("\n| Room | Mutants | Killed (plain) | Killed by the sanitizer only | Equivalent | Survived |")
+    print("|---|---|---|---|---|---|")
     rooms = sorted({str(Path(r["file"]).parent) for r in built})
     for room in rooms + ["all"]:
         mine = [r for r in built if room == "all" or str(Path(r["file"]).parent) == room]
         c = {s: sum(r["status"] == s for r in mine) for s in count}
         print(f"| {'`' + room + '/`' if room != 'all' else 'all of `plugin/`'} | {len(mine)} "
-              f"| {c['killed']} | {c['sanitizer only']} | {c['survived']} |")
+              f"| {c['killed']} | {c['sanitizer only']} | {c['equivalent']} | {c['survived']} |")
     print(f"\nmutate: seed {args.seed}: {len(built)} mutants in {len({r['file'] for r in built})} "
           f"files, {count['killed']} killed, {count['sanitizer only']} by the sanitizer only, "
-          f"{count['survived']} survived ({sum(r['status'] == 'not built' for r in results)} did not "
+          f"{count['equivalent']} equivalent, {count['survived']} survived ({sum(r['status'] == 'not built' for r in results)} did not "
           f"compile, {len(equivalents())} listed as equivalent); {seconds / 60:.0f} min; {report}")
     for r in built:
         if r["status"] == "survived":

@@ -54,6 +54,11 @@ TEST_F(PlayerCommands, GetsReportWithTheirOwnWording) {
     }
     EXPECT_EQ(LastTimedText(),
               "Maximum wanted level: " + std::to_string(sim::GetPlayer().maxWantedLevel));
+    // Shown for five seconds with the host's flag 1, then acknowledged.
+    sim::ClearCallLog();
+    Say("PLAYER HEALTH GET");
+    EXPECT_EQ(sim::CallsNamed("ShowTimedText"),
+              std::vector<std::string>{"ShowTimedText(\"Player health: 87.250\", 5000, 1)"});
 }
 
 TEST_F(PlayerCommands, RefusesSilently) {
@@ -122,8 +127,10 @@ TEST_F(PlayerCommands, TeleportsToTypedCoordinatesOrOntoTheGround) {
         if (call.routine == "LoadAreaAt" || call.routine == "LoadRequestedModels" ||
             call.routine == "FindGroundHeight")
             order.push_back(call.routine);
-    EXPECT_EQ(order, (std::vector<std::string>{"LoadAreaAt", "LoadRequestedModels",
-                                               "FindGroundHeight"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"LoadAreaAt", "LoadRequestedModels", "FindGroundHeight"}));
+    EXPECT_EQ(sim::CallsNamed("LoadRequestedModels"),
+              std::vector<std::string>{"LoadRequestedModels(0)"});
 
     EXPECT_EQ(Say("PLAYER COORDS SET 1 2 3 4"), kAccepted); // a fourth number is ignored
     EXPECT_FLOAT_EQ(sim::GetPlayer().z, 3.0f);
