@@ -10,9 +10,10 @@ failure. A mutant no test kills is tried once more in the sanitizer tree. Mutant
 tests/mutation/equivalent.txt (changes no program could tell apart) are skipped.
 
 Which test reaches which line comes from the coverage tree (scripts/coverage.py builds it), one test
-at a time; the map is kept in build-mutate/reach.json until plugin/ or tests/ change.
+at a time; the map is kept in build-mutate/reach.json until plugin/ or the list of tests changes
+(--remap makes it again, after a test was added to a file that already had tests).
 
-  scripts/mutate.py [--seed S] [--count N] [--jobs J] [--list] [--only ID ...]
+  scripts/mutate.py [--seed S] [--count N] [--jobs J] [--list] [--only ID ...] [--remap]
 """
 import argparse
 import fcntl
@@ -215,28 +216,85 @@ def ctest_tests(tree):
     return tests
 
 
+def case_tests(tree):
+    """ctest_tests, with each GoogleTest program's run split into one run per test case, named
+    "TEST::Suite.Case": a mutant then runs the few cases that reach its line, not whole files."""
+    cases = {}
+    for name, (command, directory, environment, timeout) in ctest_tests(tree).items():
+        filters = [i for i, word in enumerate(command) if word.startswith("--gtest_filter=")]
+        if not filters:
+            cases[name] = (command, directory, environment, timeout)
+            continue
+        listed = subprocess.run(command + ["--gtest_list_tests"], cwd=directory, check=True,
+                                capture_output=True, text=True,
+                                env=dict(os.environ, **environment)).stdout
+        suite = ""
+        for line in listed.splitlines():
+            word = line.split("#")[0].strip()
+            if not line.startswith(" "):
+                suite = word
+            elif word:
+                case = command.copy()
+                case[filters[0]] = f"--gtest_filter={suite}{word}"
+                cases[f"{name}::{suite}{word}"] = (case, directory, environment, timeout)
+    return cases
+
+
+def reached_lines():
+    """{file: (code lines, lines run)} of plugin/ from the coverage tree's counts, through gcov."""
+    objects = COVERAGE / "plugin" / "CMakeFiles" / "PQConsole.dir"
+    counts = [str(p.relative_to(objects)) for p in objects.rglob("*.gcda")]
+    if not counts:
+        return {}  # the test did not load the plug-in
+    out = subprocess.run(["gcov", "--json-format", "--stdout", *counts], cwd=objects,
+                         capture_output=True, text=True).stdout
+    files = {}
+    for document in out.splitlines():
+        data = json.loads(document)
+        for f in data["files"]:
+            # Relative to where the compiler ran.
+            path = (Path(data["current_working_directory"]) / f["file"]).resolve()
+            if not path.is_relative_to(PLUGIN):
+                continue
+            code, run = files.setdefault(str(path.relative_to(ROOT)), (set(), set()))
+            for line in f["lines"]:
+                code.add(line["line_number"])
+                if line["count"] > 0:
+                    run.add(line["line_number"])
+    return files
+
+
+def code_digest(library):
+    digest = hashlib.sha1()
+    for section in (".text", ".rodata", ".data"):
+        digest.update(subprocess.run(["objcopy", "-O", "binary", f"--only-section={section}",
+                                      str(library), "/dev/stdout"], check=True,
+                                     capture_output=True).stdout)
+    return digest.hexdigest()
+
+
 def reach_digest(names):
     digest = hashlib.sha1()
-    for source in sorted([*PLUGIN.rglob("*"), *(ROOT / "tests").rglob("*")]):
+    for source in sorted(PLUGIN.rglob("*")):
         if source.is_file():
             digest.update(str(source).encode() + source.read_bytes())
     digest.update(" ".join(sorted(names)).encode())
     return digest.hexdigest()
 
 
-def reach_map(jobs):
+def reach_map(jobs, remap=False):
     """{test: {file: [lines reached]}} and {file: [code lines]}, from the coverage tree."""
     if not COVERAGE.exists():
         subprocess.run(["cmake", "--preset", "linux32-coverage"], cwd=ROOT, check=True,
                        stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", "--preset", "linux32-coverage", "-j", str(jobs)], cwd=ROOT,
                    check=True, stdout=subprocess.DEVNULL)
-    tests = ctest_tests(COVERAGE)
+    tests = case_tests(COVERAGE)
     saved = WORK / "reach.json"
     digest = reach_digest(tests)
     if saved.exists():
         data = json.loads(saved.read_text())
-        if data["digest"] == digest:
+        if data["digest"] == digest and not remap:
             return data["reach"], data["code"]
     print(f"mutate: mapping which of {len(tests)} tests reach which lines (once per plug-in)",
           flush=True)
@@ -244,20 +302,14 @@ def reach_map(jobs):
     for name, (command, directory, environment, timeout) in sorted(tests.items()):
         for counts in COVERAGE.rglob("*.gcda"):
             counts.unlink()
-        result = run_test(command, directory, environment, timeout, {})
-        if result != "passed":
+        if run_test(command, directory, environment, timeout, {}) != "passed":
             print(f"mutate: {name} does not pass in the coverage tree; left out", flush=True)
             continue
-        out = subprocess.run(["gcovr", "--root", str(ROOT), "--filter", str(PLUGIN) + "/",
-                              "--json", "-", str(COVERAGE)], cwd=ROOT, check=True,
-                             capture_output=True, text=True).stdout
         reach[name] = {}
-        for f in json.loads(out)["files"]:
-            lines = [line for line in f["lines"] if not line.get("gcovr/noncode")]
-            code[f["file"]] = sorted(line["line_number"] for line in lines)
-            hit = [line["line_number"] for line in lines if line["count"] > 0]
-            if hit:
-                reach[name][f["file"]] = hit
+        for path, (lines, run) in reached_lines().items():
+            code[path] = sorted(set(code.get(path, [])) | lines)
+            if run:
+                reach[name][path] = sorted(run)
         print(f"mutate:   {name}: {sum(map(len, reach[name].values()))} lines", flush=True)
     WORK.mkdir(exist_ok=True)
     saved.write_text(json.dumps({"digest": digest, "reach": reach, "code": code}))
@@ -268,15 +320,36 @@ def tests_for(mutant, reach, code):
     """The tests to run on a mutant; an empty list when no test runs its line."""
     path, line = mutant["file"], mutant["line"]
     if line in code.get(path, []):
-        return [name for name, files in reach.items() if line in files.get(path, [])]
-    # A line without code of its own (a constant, a declaration): every test that runs the plug-in.
-    return [name for name, files in reach.items() if files]
+        return reaching(reach, [(path, line)])
+    # A line without code of its own: a constant reaches the code that names it; a table row, the
+    # code of its own file; failing both, every test that runs the plug-in.
+    declared = DECLARED.search(code_of(mutant["original"]))
+    if declared:
+        uses = [(p, n) for p, lines in sources().items() for n, text in enumerate(lines, 1)
+                if n in code.get(p, []) and re.search(rf"\b{declared.group(1)}\b", code_of(text))]
+        if uses:
+            return reaching(reach, uses)
+    own = [(path, n) for n in code.get(path, [])]
+    return reaching(reach, own) if own else [name for name, files in reach.items() if files]
+
+
+DECLARED = re.compile(r"\b([A-Za-z_]\w*)\s*(\[[^\]]*\]\s*)*=[^=]")
+
+
+def sources():
+    return {str(p.relative_to(ROOT)): p.read_text().split("\n") for p in PLUGIN.rglob("*")
+            if p.suffix in (".cpp", ".h")}
+
+
+def reaching(reach, lines):
+    return [name for name, files in reach.items()
+            if any(n in files.get(p, []) for p, n in lines)]
 
 
 def unmapped_tests(tree):
     """The plain tree's tests that the coverage tree has not (the benchmark's exact counts): they
     run on every mutant that the mapped tests leave alive."""
-    return sorted(set(tree.tests) - set(ctest_tests(COVERAGE)))
+    return sorted(set(tree.tests) - set(case_tests(COVERAGE)))
 
 # ---- building and running one mutant --------------------------------------------------------
 
@@ -312,14 +385,20 @@ class Tree:
                 dep = (self.dir / dep.strip()).resolve() if dep.strip() else None
                 if dep and dep.is_relative_to(PLUGIN):
                     self.users.setdefault(str(dep.relative_to(ROOT)), set()).add(source)
-        self.tests = ctest_tests(self.dir)
-        times = self.dir / "Testing" / "Temporary" / "CTestCostData.txt"
-        self.cost = {}
+        self.tests = case_tests(self.dir)
+        # Quickest first, by the plain tree's last times (a file's time shared among its cases).
+        times = TREES["plain"] / "Testing" / "Temporary" / "CTestCostData.txt"
+        per_file = {}
         if times.exists():
             for line in times.read_text().splitlines():
                 parts = line.split()
                 if len(parts) == 3:
-                    self.cost[parts[0]] = float(parts[2])
+                    per_file[parts[0]] = float(parts[2])
+        cases = {}
+        for name in self.tests:
+            cases[name.split("::")[0]] = cases.get(name.split("::")[0], 0) + 1
+        self.cost = {name: per_file.get(name.split("::")[0], 60) / cases[name.split("::")[0]]
+                     for name in self.tests}
 
     def build(self, mutant, worker):
         """Builds the mutant's plug-in in the worker's folder; its path, or None if it fails."""
@@ -350,8 +429,8 @@ class Tree:
         names = sorted((n for n in names if n in self.tests), key=lambda n: self.cost.get(n, 1e9))
         for name in names:
             command, directory, environment, timeout = self.tests[name]
-            # Some tests write fixed files in the tree: one copy of a test at a time.
-            with open(locks / name, "w") as lock:
+            # Some tests write fixed files in the tree: one copy of a test file at a time.
+            with open(locks / name.split("::")[0], "w") as lock:
                 fcntl.flock(lock, fcntl.LOCK_EX)
                 result = run_test(command, directory, environment,
                                   min(timeout, 4 * self.cost.get(name, 60) + 60),
@@ -376,6 +455,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--list", action="store_true", help="print the candidates and stop")
     parser.add_argument("--only", nargs="+", metavar="ID", help="run these mutants only")
+    parser.add_argument("--remap", action="store_true", help="map which test reaches which line anew")
     args = parser.parse_args()
 
     listed = equivalents()
@@ -390,7 +470,18 @@ def main():
         return 0
 
     started = time.time()
-    reach, code = reach_map(args.jobs)
+    reach, code = reach_map(args.jobs, args.remap)
+    # A mutant once killed stays killed while the plug-in's code and data are the same (a comment
+    # or a compile-time check changes neither); survivors are tried again when the tests change.
+    verdicts_file = WORK / "verdicts.json"
+    digest = code_digest(TREES["plain"] / "plugin" / "libPQConsole.so")
+    verdicts = json.loads(verdicts_file.read_text()) if verdicts_file.exists() else {}
+    if verdicts.get("digest") != digest:
+        verdicts = {"digest": digest, "killed": {}, "survived": {}}
+    verdicts.setdefault("survived", {})
+    # A survivor is tried again once the tests change.
+    tests_digest = hashlib.sha1(b"".join(
+        (TREES["plain"] / t).read_bytes() for t in ("tests/pq_tests", "tests/fuzz/pqfuzz"))).hexdigest()
     trees = {name: Tree(name) for name in TREES}
     unmapped = unmapped_tests(trees["plain"])
     locks = WORK / "locks"
@@ -409,8 +500,13 @@ def main():
         worker.mkdir(parents=True, exist_ok=True)
         while (mutant := next_mutant()) is not None:
             names = tests_for(mutant, reach, code)
-            library = trees["plain"].build(mutant, worker)
-            if library is None:
+            known = verdicts["killed"].get(mutant["id"])
+            if not known and verdicts["survived"].get(mutant["id"]) == tests_digest:
+                known = ["survived", ""]
+            library = None if known else trees["plain"].build(mutant, worker)
+            if known:
+                status, why = known
+            elif library is None:
                 status, why = "not built", ""
             elif not names:
                 status, why = "survived", "no test reaches the line"
@@ -418,12 +514,13 @@ def main():
                 why = trees["plain"].verdict(library, names, locks) or \
                     trees["plain"].verdict(library, unmapped, locks)
                 status = "killed" if why else "survived"
-                if not why:
-                    library = trees["sanitizer"].build(mutant, worker / "sanitizer")
-                    why = library and trees["sanitizer"].verdict(library, names, locks)
-                    status = "sanitizer only" if why else "survived"
             with lock:
                 results.append(dict(mutant, status=status, why=why or ""))
+                if status in ("killed", "sanitizer only", "not built"):
+                    verdicts["killed"][mutant["id"]] = [status, why or ""]
+                elif status == "survived":
+                    verdicts["survived"][mutant["id"]] = tests_digest
+                verdicts_file.write_text(json.dumps(verdicts))
                 if status != "not built":
                     done = sum(r["status"] != "not built" for r in results)
                     print(f"mutate: [{done}/{args.count}] {status}: {mutant['id']} "
@@ -434,6 +531,32 @@ def main():
         (WORK / f"w{k}" / "sanitizer").mkdir(parents=True, exist_ok=True)
     with ThreadPoolExecutor(args.jobs) as pool:
         list(pool.map(work, range(args.jobs)))
+
+    # The plain tree's survivors, but those found equivalent meanwhile, in the sanitizer tree.
+    listed = equivalents()
+    retry = iter([r for r in results if r["status"] == "survived" and r["why"] == ""])
+
+    def sanitize(k):
+        while True:
+            with lock:
+                r = next(retry, None)
+            if r is None:
+                return
+            if r["id"] in listed:
+                r["status"] = "equivalent"
+                continue
+            library = trees["sanitizer"].build(r, WORK / f"w{k}" / "sanitizer")
+            why = library and trees["sanitizer"].verdict(library, tests_for(r, reach, code), locks)
+            with lock:
+                r.update(status="sanitizer only" if why else "survived", why=why or "")
+                if why:
+                    verdicts["killed"][r["id"]] = [r["status"], why]
+                    verdicts_file.write_text(json.dumps(verdicts))
+                print(f"mutate: sanitizer tree: {r['status']}: {r['id']} {r['file']}:{r['line']}"
+                      f"{' (' + why + ')' if why else ''}", flush=True)
+
+    with ThreadPoolExecutor(args.jobs) as pool:
+        list(pool.map(sanitize, range(args.jobs)))
     return summarise(results, args, time.time() - started)
 
 
@@ -443,18 +566,19 @@ def summarise(results, args, seconds):
              f"\t{r['why']}" for r in sorted(built, key=lambda r: (r["file"], r["line"]))]
     report = WORK / f"results-seed{args.seed}.txt"
     report.write_text("".join(line + "\n" for line in lines))
-    count = {s: sum(r["status"] == s for r in built) for s in ("killed", "sanitizer only", "survived")}
-    print(f"\n| Room | Mutants | Killed (plain) | Killed by the sanitizer only | Survived |")
-    print("|---|---|---|---|---|")
+    count = {s: sum(r["status"] == s for r in built)
+             for s in ("killed", "sanitizer only", "survived", "equivalent")}
+    print("\n| Room | Mutants | Killed (plain) | Killed by the sanitizer only | Equivalent | Survived |")
+    print("|---|---|---|---|---|---|")
     rooms = sorted({str(Path(r["file"]).parent) for r in built})
     for room in rooms + ["all"]:
         mine = [r for r in built if room == "all" or str(Path(r["file"]).parent) == room]
         c = {s: sum(r["status"] == s for r in mine) for s in count}
         print(f"| {'`' + room + '/`' if room != 'all' else 'all of `plugin/`'} | {len(mine)} "
-              f"| {c['killed']} | {c['sanitizer only']} | {c['survived']} |")
+              f"| {c['killed']} | {c['sanitizer only']} | {c['equivalent']} | {c['survived']} |")
     print(f"\nmutate: seed {args.seed}: {len(built)} mutants in {len({r['file'] for r in built})} "
           f"files, {count['killed']} killed, {count['sanitizer only']} by the sanitizer only, "
-          f"{count['survived']} survived ({sum(r['status'] == 'not built' for r in results)} did not "
+          f"{count['equivalent']} equivalent, {count['survived']} survived ({sum(r['status'] == 'not built' for r in results)} did not "
           f"compile, {len(equivalents())} listed as equivalent); {seconds / 60:.0f} min; {report}")
     for r in built:
         if r["status"] == "survived":

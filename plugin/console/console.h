@@ -9,6 +9,7 @@ constexpr int MaxTypedLength = 62; // typed characters; the cursor and terminato
 constexpr int HistorySlots = 10;
 constexpr int WideLineUnits = 64; // units of a history slot or a drawn line
 constexpr char BackQuote = '`';   // toggles the console
+static_assert(WideLineUnits >= LineCapacity, "a whole line and its terminator fit a wide line");
 
 // Host key codes with a meaning of their own (the keypad's characters are in key_capture.cpp).
 constexpr uint32_t KeyRecallBack = 1019;

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int WordBufferSize = 64;
 constexpr char WordsScan[] = "%63s %63s %63s %63s %63s %63s %63s %63s %63s";
-static_assert(ScanWidthsFit(WordsScan, WordBufferSize), "the scan's width fits the word buffers");
+static_assert(ScanWidthsFit(WordsScan, WordBufferSize) && ScanConversions(WordsScan) == MaxKeywords,
+              "the scan fills each word buffer and no more");
 constexpr int MatchedKeywords = 3; // no row has more
 
 enum class RowMatch { No, Run, EndSearch };

@@ -27,6 +27,23 @@ constexpr bool ScanWidthsFit(const char* format, int size) {
     }
     return true;
 }
+static_assert(ScanWidthsFit("%1s %d %f", 2) && ScanWidthsFit("%255s", 256) &&
+                  !ScanWidthsFit("%s", 64) && !ScanWidthsFit("%d %64s", 64),
+              "a width must be given and leave room for the terminator");
+
+// The number of conversions a scan format makes ("%%" makes none): the fields it needs.
+constexpr int ScanConversions(const char* format) {
+    int conversions = 0;
+    for (const char* c = format; *c != '\0'; ++c) {
+        if (*c == '%' && c[1] == '%')
+            ++c;
+        else if (*c == '%')
+            ++conversions;
+    }
+    return conversions;
+}
+static_assert(ScanConversions("%63s %f %%") == 2 && ScanConversions("") == 0,
+              "conversions are counted, %% is not one");
 
 // Copies at most size - 1 bytes of text and always terminates: a longer text is cut.
 void CopyCut(char* out, size_t size, const char* text);

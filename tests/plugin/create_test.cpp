@@ -83,6 +83,22 @@ TEST_F(Create, PutsTheVehicleOnTheGroundFiveUnitsAhead) {
     EXPECT_EQ(sim::ModelsLoaded().back(), 130); // requested and loaded, never released
 }
 
+// Ground exactly five units above or below the placement point is still trusted.
+TEST_F(Create, TrustsTheGroundAtExactlyFiveUnits) {
+    sim::SetPlayerHeading(0.0f);
+    sim::SetPlayerPosition(0.0f, -5.0f,
+                           20.0f); // five units ahead is (0, 0), where the ground is 10
+    ASSERT_EQ(sim::GroundHeight(0.0f, 0.0f), 10.0f);
+    for (float away : {5.0f, -5.0f}) {
+        sim::SetGroundBelowOffset(0.0f);
+        ASSERT_EQ(Say("CREATE DARTMOOR"), kAccepted);
+        const float base = sim::Created().back().baseHeight;
+        sim::SetGroundBelowOffset(20.0f + away - 10.0f - base); // all exact in floats
+        ASSERT_EQ(Say("CREATE DARTMOOR"), kAccepted);
+        EXPECT_EQ(sim::Created().back().z, 20.0f + away) << away;
+    }
+}
+
 // Ground found more than five units from the placement point is not trusted.
 TEST_F(Create, KeepsThePointsHeightWhenTheGroundIsTooFarAway) {
     const sim::Player player = sim::GetPlayer();

@@ -67,6 +67,9 @@ TEST_F(Dispatcher, RunsTheFirstMatchingRowWithTheRestOfTheLine) {
         // Words after the keywords belong to the argument.
         {"PLAYER HEALTH SET 100 200",
          {"GetPlayerCharacter()", "ScanFormatted(\"100 200\", \"%f\")", accepted}},
+        // More words than the split keeps (nine): each fills its own buffer, none spills.
+        {"PLAYER HEALTH SET 1 2 3 4 5 6 7 8 9 10",
+         {"GetPlayerCharacter()", "ScanFormatted(\"1 2 3 4 5 6 7 8 9 10\", \"%f\")", accepted}},
         // Each extra space before the argument moves it one character to the left.
         {"CAR  HEALTH SET 500",
          {"GetPlayerVehicle()", "ScanFormatted(\" 500\", \"%f\")", accepted}},

@@ -54,6 +54,11 @@ TEST_F(PlayerCommands, GetsReportWithTheirOwnWording) {
     }
     EXPECT_EQ(LastTimedText(),
               "Maximum wanted level: " + std::to_string(sim::GetPlayer().maxWantedLevel));
+    // Shown for five seconds with the host's flag 1, then acknowledged.
+    sim::ClearCallLog();
+    Say("PLAYER HEALTH GET");
+    EXPECT_EQ(sim::CallsNamed("ShowTimedText"),
+              std::vector<std::string>{"ShowTimedText(\"Player health: 87.250\", 5000, 1)"});
 }
 
 TEST_F(PlayerCommands, RefusesSilently) {
@@ -109,12 +114,23 @@ TEST_F(PlayerCommands, TeleportsToTypedCoordinatesOrOntoTheGround) {
     EXPECT_FLOAT_EQ(p.z, -99.9f);
     EXPECT_TRUE(sim::AreasLoaded().empty());
 
+    sim::ClearCallLog();
     EXPECT_EQ(Say("PLAYER COORDINATES SET 300 -400 -100"), kAccepted);
     p = sim::GetPlayer();
     EXPECT_FLOAT_EQ(p.x, 300.0f);
     EXPECT_FLOAT_EQ(p.z, sim::GroundHeight(300.0f, -400.0f)); // the ground, nothing added
     ASSERT_EQ(sim::AreasLoaded().size(), 1u);
     EXPECT_EQ(sim::AreasLoaded()[0], std::make_pair(300.0f, -400.0f));
+    // The area is loaded, models included, before the ground there is asked for.
+    std::vector<std::string> order;
+    for (const sim::HostCall& call : sim::Calls())
+        if (call.routine == "LoadAreaAt" || call.routine == "LoadRequestedModels" ||
+            call.routine == "FindGroundHeight")
+            order.push_back(call.routine);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"LoadAreaAt", "LoadRequestedModels", "FindGroundHeight"}));
+    EXPECT_EQ(sim::CallsNamed("LoadRequestedModels"),
+              std::vector<std::string>{"LoadRequestedModels(0)"});
 
     EXPECT_EQ(Say("PLAYER COORDS SET 1 2 3 4"), kAccepted); // a fourth number is ignored
     EXPECT_FLOAT_EQ(sim::GetPlayer().z, 3.0f);
