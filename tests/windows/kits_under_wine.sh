@@ -17,11 +17,8 @@ for file in "$kit_zip" "$player_zip"; do
   [[ -f $file ]] || skip "$file is missing: the downloads are not built (make dist builds them)"
 done
 source "$root/scripts/wine-env"
-command -v wine >/dev/null || skip "wine is not installed (scripts/setup installs it)"
 command -v tmux >/dev/null || skip "tmux is not installed (scripts/setup installs it)"
-pq_wine_preload || die "cannot build the Wine preload for qemu-i386"
-wine --version >/dev/null 2>&1 || skip "Wine's i386 loader cannot run here"
-pq_wine_prefix || die "no Wine prefix"
+pq_wine_ready || { [[ $? == 77 ]] && skip "$pq_wine_why"; die "$pq_wine_why"; }
 
 rm -rf "$out" && mkdir -p "$out"
 work=$(mktemp -d)
