@@ -61,9 +61,9 @@ const std::vector<OptionInfo> kOptions = {
     {"--build", "N", kAll | kMapRun, 0, TakeBuild,
      "host build to boot, 0 to 6 (default 1; 0 matches no build)"},
     {"--game-dir", "DIR", kSteps | kBatchRun | kItemsRun | kMapRun, 0, Text<&Options::gameDir>,
-     "the game folder the host reads (default: sim/gamedir of the source tree)"},
+     "the game folder the host reads (default: gamedir beside this program)"},
     {"--plugin", "FILE", kAll, 0, Text<&Options::plugin>,
-     "the plug-in library to load (default: ../plugin/ beside pqsim)"},
+     "the plug-in library to load (default: the one beside this program, or ../plugin/)"},
     {"--script", "FILE", kSteps, 0, Text<&Options::stepsFile>, "run the steps in FILE"},
     {"-e", "STEP", kSteps, 0, TakeStep, "run one more step (after the script's; may be repeated)"},
     {"--trace", "", kSessionRun | kBatchRun, 0, Flag<&Options::trace>,
@@ -237,9 +237,9 @@ std::string HelpText() {
     for (const std::string& field : SetFieldHelps()) {
         text += "  " + field + "\n";
     }
-    text += "\ndocs: docs/simulator.md (this program and --check-items), docs/saved-locations.md\n"
-            "(PQConsole.dat and --check-locations), docs/commands.md (the console's commands), in\n"
-            "the source tree\n";
+    text +=
+        "\ndocs, in the docs folder: simulator (this program and --check-items), saved-locations\n"
+        "(PQConsole.dat and --check-locations), commands (the console's commands)\n";
     return text;
 }
 

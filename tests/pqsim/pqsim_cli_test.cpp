@@ -366,7 +366,9 @@ TEST(PqsimCli, HelpListsEverything) {
     Folder folder;
     Result result = Pqsim("--help", folder);
     EXPECT_EQ(result.status, 0);
-    std::vector<std::string> listed = {"docs/simulator.md"};
+    // The same help ships in the modder's kit, which has no source tree.
+    EXPECT_EQ(result.out.find("source tree"), std::string::npos);
+    std::vector<std::string> listed = {"in the docs folder: simulator"};
     for (const pqsim::OptionInfo& option : pqsim::OptionTable())
         listed.push_back(option.name);
     for (const pqsim::StepHelp& step : pqsim::StepHelps())

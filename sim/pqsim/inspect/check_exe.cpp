@@ -341,8 +341,8 @@ void Decide(ExeCheck* check) {
                              " of the 3 places where the console joins in look as it expects). "
                              "You can try it: it may work if the program is laid out like the "
                              "first known version, or misbehave if not. Keep a copy of the "
-                             "game's program first, and read \"An unknown version\" in "
-                             "README.txt.";
+                             "game's program and your saved games first; to undo, delete "
+                             "PQConsole.dll from the game's folder.";
         check->verdict = "the probe word " + Word(check->probeWord) +
                          " is no build's: the plug-in will use build 1's addresses unchanged and "
                          "take the call sites that hold a CALL there (" +
