@@ -35,7 +35,8 @@ relative() { realpath --relative-to="$root" "$1"; }
   # pqfuzz's last line is its verdict, findings (status 1) included: only without it can the
   # failure be Wine's own (scripts/wine-env), and then it runs once more on a fresh server.
   if ((status != 0)) && ! grep -q '^cases/findings:\|regression cases,' "$out/stdout" &&
-    sign=$(pq_wine_sign "$out/stdout" "$out/stderr"); then
+    { sign=$(pq_wine_sign "$out/stdout" "$out/stderr") ||
+      { pq_wine_server_gone && sign="the server is gone"; }; }; then
     echo "wine: Wine's own failure ($sign, status $status): the step runs again"
     pq_wine_reset
     run "$@"
