@@ -488,12 +488,18 @@ def main():
     locks.mkdir(parents=True, exist_ok=True)
     results, lock = [], threading.Lock()
     queue = iter(order)
+    running = [0]  # mutants handed out and not yet judged
 
+    # Mutants that are being judged count towards --count, so that the run judges exactly the first
+    # COUNT mutants of the seed's order that compile; a mutant that does not compile frees its
+    # place for the next one.
     def next_mutant():
         with lock:
-            if sum(r["status"] != "not built" for r in results) >= args.count:
+            if sum(r["status"] != "not built" for r in results) + running[0] >= args.count:
                 return None
-            return next(queue, None)
+            mutant = next(queue, None)
+            running[0] += mutant is not None
+            return mutant
 
     def work(k):
         worker = WORK / f"w{k}"
@@ -515,6 +521,7 @@ def main():
                     trees["plain"].verdict(library, unmapped, locks)
                 status = "killed" if why else "survived"
             with lock:
+                running[0] -= 1
                 results.append(dict(mutant, status=status, why=why or ""))
                 if status in ("killed", "sanitizer only", "not built"):
                     verdicts["killed"][mutant["id"]] = [status, why or ""]
