@@ -92,6 +92,14 @@ TEST_F(Catalogue, LongWordsAreCutInPlace) {
     EXPECT_STREQ(Vehicle(1)[5], ""); // no text key, no display name
 }
 
+// Names are compared in capitals: a to z, both ends included, become A to Z, and the bytes just
+// outside that range stay as they are.
+TEST_F(Catalogue, CapitalsForTheLettersAToZOnly) {
+    LoadWith("cars\n130, azure, `quiz{, car, za@[, KEY\nend\n", "KEY=z`a{ @[\n");
+    EXPECT_EQ(VehicleWords(0), Words({"130", "AZURE", "`QUIZ{", "CAR", "ZA@["}));
+    EXPECT_STREQ(Vehicle(0)[5], "Z`A{ @[");
+}
+
 // Bytes above 0x7F (a file saved in another code page) separate words just as blanks do.
 TEST_F(Catalogue, BytesAboveSevenBitsSeparateWords) {
     LoadWith("cars\n130,\x80"
