@@ -78,6 +78,11 @@ TEST_F(Catalogue, ReadsTheVehicleAndWeaponSections) {
         for (int f = 0; f < 3; ++f)
             EXPECT_STREQ(Weapon(i)[f], weapons[i][f]) << i << "," << f;
     EXPECT_STREQ(Weapon(3)[0], "");
+    // Display names are asked of the host's text table object, one key per vehicle row.
+    EXPECT_EQ(sim::CallsNamed("LookupText"),
+              (std::vector<std::string>{
+                  "LookupText(texttable, \"ALDER\")", "LookupText(texttable, \"BIRCH\")",
+                  "LookupText(texttable, \"a\")", "LookupText(texttable, \"CEDAR\")"}));
 }
 
 // Words too long for a field are cut where they stand; a long display name fills its field.

@@ -24,15 +24,21 @@ using ConsoleSession = ConsoleHost;
 
 } // namespace
 
+// The welcome stage goes 0, 1, 2 and stays at 2.
 TEST_F(Console, WelcomeLineShowsDuringTheFirstOpeningOnly) {
+    const uint8_t& stage = *Symbol<uint8_t>("WelcomeStage");
+    EXPECT_EQ(stage, 0);
     Toggle();
     ASSERT_TRUE(Open());
     EXPECT_EQ(DrawnHistory()[0], kWelcome);
+    EXPECT_EQ(stage, 1);
     Toggle();
     EXPECT_FALSE(Open());
+    EXPECT_EQ(stage, 2);
     Toggle();
     ASSERT_TRUE(Open());
     EXPECT_EQ(DrawnHistory()[0], "");
+    EXPECT_EQ(stage, 2);
 }
 
 TEST_F(Console, ClosingWipesEveryLineEqualToTheWelcome) {

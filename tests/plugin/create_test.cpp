@@ -83,6 +83,25 @@ TEST_F(Create, PutsTheVehicleOnTheGroundFiveUnitsAhead) {
     EXPECT_EQ(sim::ModelsLoaded().back(), 130); // requested and loaded, never released
 }
 
+// The status byte keeps its low three bits and takes 4 in its upper five; the flags byte gains bit
+// 2 and keeps the rest, whatever the constructor left there.
+TEST_F(Create, MarksTheStatusAndFlagsBytesKeepingTheirOtherBits) {
+    struct Case {
+        uint8_t status, flags, statusAfter, flagsAfter;
+    };
+    const Case cases[] = {
+        {0x00, 0x00, 0x20, 0x04},
+        {0xFF, 0xFF, 0x27, 0xFF},
+        {0xDA, 0x5A, 0x22, 0x5E},
+    };
+    for (const Case& c : cases) {
+        sim::SetNewVehicleBytes(c.status, c.flags);
+        ASSERT_EQ(Say("CREATE DARTMOOR"), kAccepted);
+        EXPECT_EQ(sim::Created().back().byte50, c.statusAfter) << int(c.status);
+        EXPECT_EQ(sim::Created().back().byte1FB, c.flagsAfter) << int(c.flags);
+    }
+}
+
 // Ground exactly five units above or below the placement point is still trusted.
 TEST_F(Create, TrustsTheGroundAtExactlyFiveUnits) {
     sim::SetPlayerHeading(0.0f);

@@ -115,6 +115,22 @@ TEST_F(SavedLocations, AShorterFileOverwritesOnlyTheFirstRecords) {
 }
 
 // A fixed number of records and of name bytes: nothing is written past either.
+// The line buffer holds 99 characters and the terminator: a line of exactly 99 characters is read
+// whole, and its line end then arrives alone, as a line (and a record) of its own.
+TEST_F(SavedLocations, ALineOfNinetyNineCharactersIsReadWhole) {
+    const std::string line = "edge 1 2 " + std::string(89, '0') + "7";
+    ASSERT_EQ(line.size(), 99u);
+    StartWith("coordinates\n" + line + "\nend\n");
+    EXPECT_STREQ(Record(0).name, "edge");
+    EXPECT_FLOAT_EQ(Record(0).z, 7.0f);
+    EXPECT_STREQ(Record(1).name, "");
+    int scans = 0;
+    for (const sim::HostCall& call : sim::Calls())
+        scans += call.routine == "ScanFormatted" &&
+                 call.Print().find("\"%63s %f %f %f\"") != std::string::npos;
+    EXPECT_EQ(scans, 2); // with a longer buffer the line end would come with the line: one
+}
+
 TEST_F(SavedLocations, TooManyLinesAndTooLongNamesStayInBounds) {
     std::string file = "coordinates\n" + std::string(70, 'n') + " 1 2 3\n";
     for (int i = 1; i < 70; ++i)
