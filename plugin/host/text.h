@@ -29,6 +29,7 @@ constexpr bool ScanWidthsFit(const char* format, int size) {
 }
 static_assert(ScanWidthsFit("%1s %d %f", 2) && ScanWidthsFit("%255s", 256) &&
                   ScanWidthsFit("%9s", 10) && !ScanWidthsFit("%9s", 9) &&
+                  ScanWidthsFit("%10s", 11) && !ScanWidthsFit("%10s", 10) &&
                   !ScanWidthsFit("%s", 64) && !ScanWidthsFit("%d %64s", 64),
               "a width must be given and leave room for the terminator");
 

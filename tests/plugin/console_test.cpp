@@ -182,6 +182,12 @@ TEST_F(ConsoleSession, AGetStoresTheCommandAndThenItsReply) {
     EXPECT_EQ(DrawnHistory()[1], "TIME GET");
     KeyAndFrame(kUp);
     EXPECT_EQ(DrawnCommandLine(), "Hour: 7, Minute: 5");
+    KeyAndFrame(kDown);
+    // The reply is stored once: a command without one that follows adds itself alone.
+    Say("TIME SET 8 0");
+    EXPECT_EQ(DrawnHistory()[0], "TIME SET 8 0");
+    EXPECT_EQ(DrawnHistory()[1], "Hour: 7, Minute: 5");
+    EXPECT_EQ(DrawnHistory()[2], "TIME GET");
 }
 
 // A reply may be 63 characters long; recalled, it is cut to what a player could type.
