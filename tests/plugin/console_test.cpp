@@ -47,11 +47,14 @@ TEST_F(Console, ClosingWipesEveryLineEqualToTheWelcome) {
     Enter(); // stored in slot 0; the welcome line is in slot 9
     Type("AREA");
     Enter();
+    Type("Thank you"); // the welcome's start alone is another line
+    Enter();
     Toggle();
     Toggle();
-    EXPECT_EQ(DrawnHistory()[0], "AREA");
-    EXPECT_EQ(DrawnHistory()[1], ""); // slot 0
-    EXPECT_EQ(DrawnHistory()[2], ""); // slot 9
+    EXPECT_EQ(DrawnHistory()[0], "Thank you");
+    EXPECT_EQ(DrawnHistory()[1], "AREA");
+    EXPECT_EQ(DrawnHistory()[2], ""); // slot 0
+    EXPECT_EQ(DrawnHistory()[3], ""); // slot 9
 }
 
 TEST_F(Console, ClosedConsoleDrawsNothingAndKeysNeverReachTheLine) {
