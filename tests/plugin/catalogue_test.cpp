@@ -146,6 +146,7 @@ TEST_F(Catalogue, DisplayNamesEndWhereTheHostsTextHasNoByte) {
     EXPECT_STREQ(Vehicle(0)[5], "AL\xFF"
                                 "DER");
     EXPECT_STREQ(Vehicle(1)[5], "");
+    EXPECT_EQ(std::string(Vehicle(1)[5], 32), std::string(32, '\0')); // nothing after it either
 }
 
 // The tables have fixed sizes: further lines are left out, never written past the end.
