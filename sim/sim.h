@@ -90,7 +90,7 @@ uint32_t PassKey(int32_t keyCode); // one key event with a key record holding th
 uint32_t PassFrame();              // one frame; the lines drawn in it become LastFrameLines()
 uint32_t PassGameStart();          // the game start-up call
 
-// Site inspection: the CALL target now at a site, and the target the host had before loading.
+// A site's targets: the CALL target now at a site, and the target the host had before loading.
 uint32_t SiteAddress(Site site);
 uint32_t SiteTarget(Site site);
 uint32_t HostSiteTarget(Site site);

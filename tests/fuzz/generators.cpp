@@ -8,8 +8,9 @@
 namespace pqfuzz {
 namespace {
 
-// mt19937_64 and seed_seq are exactly specified, so a case is the same on every library; the
-// reductions below are our own for the same reason (the distributions are not specified).
+// mt19937_64 and seed_seq are defined to the bit by the C++ standard, so a case is the same on
+// every library; the reductions below are our own for the same reason (the standard leaves the
+// distributions open).
 class Random {
   public:
     Random(uint64_t seed, Kind kind, uint64_t number) {
