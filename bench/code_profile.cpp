@@ -1,8 +1,8 @@
 // The profile of one pass: the plug-in's functions come from `nm` on its file, since its own
 // symbols (internal ones included) are not all in the dynamic table that dladdr reads.
-#include "code_profile.h"
+#include "bench/code_profile.h"
 
-#include "frame_variants.h"
+#include "bench/frame_variants.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The counts table measured, printed as the benchmark always has, and held against the copy of it
 // in docs/performance.md, so that the document's figures cannot drift from the code's.
-#include "count_table.h"
+#include "bench/count_table.h"
 
 #include <cmath>
 #include <cstdio>

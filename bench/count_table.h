@@ -2,7 +2,7 @@
 // host calls, measured once and then printed, or compared with the table docs/performance.md shows.
 #pragma once
 
-#include "frame_variants.h"
+#include "bench/frame_variants.h"
 
 #include <cstdint>
 #include <string>

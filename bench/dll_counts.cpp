@@ -5,7 +5,7 @@
 //   dll_counts --check WHERE PASSES DLL LOG...   the budgets; exit status 1 when one is broken
 // WHERE is `dll_passes --where`'s output, PASSES the run's, DLL the file that was loaded; of the
 // LOGs (one per process), the one holding the marks is read.
-#include "dll_budgets.h"
+#include "bench/dll_budgets.h"
 #include "sim.h"
 
 #include <algorithm>

@@ -6,9 +6,9 @@
 //   dll_passes [--every-build] DLL BASE
 //                              the passes, each announced by a "pass VARIANT|BUILD" line, in order;
 //                              fails when the DLL loads anywhere but at BASE
+#include "bench/full_game_dir.h"
+#include "bench/passes.h"
 #include "branch.h"
-#include "full_game_dir.h"
-#include "passes.h"
 #include "sim.h"
 
 #include <algorithm>

@@ -4,15 +4,15 @@
 //   frame_bench --check     the budgets and the heap figure, quickly; exit status 1 when broken
 //   frame_bench --doc FILE  the counts table of FILE (docs/performance.md) against a measurement
 //   frame_bench --profile V [B]  where variant V's own instructions go in build B (1), by function
-#include "budgets.h"
-#include "code_profile.h"
-#include "count_table.h"
-#include "frame_timing.h"
-#include "frame_variants.h"
-#include "full_game_dir.h"
-#include "instruction_counter.h"
+#include "bench/budgets.h"
+#include "bench/code_profile.h"
+#include "bench/count_table.h"
+#include "bench/frame_timing.h"
+#include "bench/frame_variants.h"
+#include "bench/full_game_dir.h"
+#include "bench/instruction_counter.h"
+#include "bench/plugin_allocations.h"
 #include "keys.h"
-#include "plugin_allocations.h"
 #include "sim.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Interleaved timing rounds (ABCABC...) over the three steady frames, in nanoseconds per frame,
 // with the ratios taken within each round before their spread is summarised.
-#include "frame_timing.h"
+#include "bench/frame_timing.h"
 
-#include "frame_variants.h"
+#include "bench/frame_variants.h"
 #include "sim.h"
 
 #include <algorithm>

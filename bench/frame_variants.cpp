@@ -1,9 +1,9 @@
 // The measured situations on Linux: whose code is whose, the static initialisers run again for
 // the load's count, and the steady frames for the timings.
-#include "frame_variants.h"
+#include "bench/frame_variants.h"
 
+#include "bench/instruction_counter.h"
 #include "branch.h"
-#include "instruction_counter.h"
 #include "keys.h"
 #include "sim.h"
 

@@ -2,8 +2,8 @@
 // the pass, and the steady frames for the timing rounds.
 #pragma once
 
-#include "instruction_counter.h"
-#include "passes.h"
+#include "bench/instruction_counter.h"
+#include "bench/passes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 // The full game folder: names are built from two short lists of made-up syllables, so that every
 // row is distinct and the files read like the sample's.
-#include "full_game_dir.h"
+#include "bench/full_game_dir.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "sim.h"
 
 #include <cctype>

@@ -1,6 +1,6 @@
 // Single-stepping counter for i386 Linux, natively or under qemu-i386 user mode: SIGTRAP arrives
 // after each instruction; the kernel clears the trap flag for the handler and sigreturn sets it.
-#include "instruction_counter.h"
+#include "bench/instruction_counter.h"
 
 #include <csignal>
 #include <cstring>

@@ -2,12 +2,12 @@
 // scenarios, run in this process the way pqsim runs them, the heap and mappings sampled as they go.
 //   memory_bench [--frames N]... [--scenarios N]... [--check] [--plugin FILE]
 // --check fails (exit 1) when the longest run of a kind needs 10% more than its shortest.
-#include "batch.h"
 #include "keys.h"
-#include "log_overflow.h"
-#include "report.h"
+#include "pqsim/core/log_overflow.h"
+#include "pqsim/run/batch.h"
+#include "pqsim/run/report.h"
+#include "pqsim/run/steps.h"
 #include "sim.h"
-#include "steps.h"
 
 #include <malloc.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // The measured situations: how each brings the console to its state, the pass-through hook and
 // the silenced text routines. Only the stand-in's interface, so that it builds for both hosts.
-#include "passes.h"
+#include "bench/passes.h"
 
-#include "full_game_dir.h"
+#include "bench/full_game_dir.h"
 #include "keys.h"
 #include "sim.h"
 

@@ -1,6 +1,6 @@
 // Every allocation in the process passes through here; glibc's own entry does the work. The
 // caller's image is found with dladdr, only while counting.
-#include "plugin_allocations.h"
+#include "bench/plugin_allocations.h"
 
 #include "sim.h"
 

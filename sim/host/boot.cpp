@@ -1,12 +1,12 @@
 // Builds the host for one build: the image (probe, site routines, stubs, variables), every
 // module's records and settings, and the pages' protection, in the order the game would have them.
-#include "call_log.h"
-#include "image.h"
-#include "layout.h"
-#include "null_returns.h"
-#include "placement.h"
-#include "records.h"
-#include "routines.h"
+#include "host/call_log.h"
+#include "host/layout.h"
+#include "host/null_returns.h"
+#include "host/placement.h"
+#include "host/records.h"
+#include "host/routines.h"
+#include "platform/image.h"
 
 namespace sim {
 namespace {

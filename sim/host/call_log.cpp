@@ -1,7 +1,7 @@
 // The record of host calls the plug-in makes, in order, kept as data; text is made only when an
 // entry is printed. Texts are quoted with C escapes so that a newline or carriage return shows.
-#include "call_log.h"
-#include "routines.h"
+#include "host/call_log.h"
+#include "host/routines.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The host's file routines over the game folder: paths are relative to it (and to the directory
 // last set), backslashes count as slashes, and every file is read in binary, lines kept whole.
-#include "call_log.h"
-#include "routines.h"
+#include "host/call_log.h"
+#include "host/routines.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,8 +1,8 @@
 // Guard bytes around the host's records, and the check of them that a caller makes after a hook
 // call: every guard byte that no longer holds the pattern is a stray write into host memory.
-#include "guards.h"
+#include "host/guards.h"
 
-#include "image.h"
+#include "platform/image.h"
 #include "sim.h"
 
 #include <vector>

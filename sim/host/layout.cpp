@@ -1,11 +1,11 @@
 // Where the host's functions and variables sit: the table of what the stand-in places (by
 // reference address, translated per build), the no-overlap check and the function stubs.
-#include "layout.h"
+#include "host/layout.h"
 
 #include "branch.h"
-#include "image.h"
-#include "records.h"
-#include "routines.h"
+#include "host/records.h"
+#include "host/routines.h"
+#include "platform/image.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // Mission scripts: the host's table of mission offsets into data/main.scm (mission i starts at
 // byte i * 256), and StartScript, which hands out a script record per started script.
-#include "call_log.h"
-#include "image.h"
-#include "layout.h"
-#include "null_returns.h"
-#include "records.h"
-#include "routines.h"
+#include "host/call_log.h"
+#include "host/layout.h"
+#include "host/null_returns.h"
+#include "host/records.h"
+#include "host/routines.h"
+#include "platform/image.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // Host routines that can be told to answer null: which ones, by name, and whether they do now.
 // Boot puts every routine back to answering as usual.
-#include "null_returns.h"
+#include "host/null_returns.h"
 
 #include "sim.h"
 

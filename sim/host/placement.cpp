@@ -3,11 +3,11 @@
 //
 // A heading h (radians) faces the forward vector (-sin h, cos h, 0): heading 0 looks along +y,
 // right is (cos h, sin h, 0) and up is (0, 0, 1).
-#include "placement.h"
-#include "call_log.h"
-#include "image.h"
-#include "records.h"
-#include "routines.h"
+#include "host/placement.h"
+#include "host/call_log.h"
+#include "host/records.h"
+#include "host/routines.h"
+#include "platform/image.h"
 
 #include <cmath>
 #include <cstdio>

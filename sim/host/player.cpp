@@ -4,14 +4,14 @@
 // Weapons: GiveWeapon adds the weapon or adds to its ammunition; SetAmmo and GrantAmmo change only
 // a weapon the player has. Weapon type t's model number is 300 + t. Ammunition is a signed 32-bit
 // count whose sums wrap around (2147483647 + 1 is -2147483648), as the host's own add would.
-#include "call_log.h"
-#include "image.h"
-#include "layout.h"
-#include "named_fields.h"
-#include "null_returns.h"
-#include "placement.h"
-#include "records.h"
-#include "routines.h"
+#include "host/call_log.h"
+#include "host/layout.h"
+#include "host/named_fields.h"
+#include "host/null_returns.h"
+#include "host/placement.h"
+#include "host/records.h"
+#include "host/routines.h"
+#include "platform/image.h"
 
 namespace sim {
 namespace {

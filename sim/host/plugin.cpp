@@ -1,7 +1,7 @@
 // Loading the plug-in library as the game's loader would, unloading it with the host's bytes put
 // back, and naming the plug-in's code addresses.
-#include "platform.h"
-#include "routines.h"
+#include "host/routines.h"
+#include "platform/platform.h"
 
 namespace sim {
 namespace {

@@ -1,9 +1,9 @@
 // The record area of host memory: a bump allocator that Boot empties, which holds the host's
 // fixed records first and then serves the host's allocator.
-#include "records.h"
+#include "host/records.h"
 
-#include "guards.h"
-#include "image.h"
+#include "host/guards.h"
+#include "platform/image.h"
 
 #include <vector>
 

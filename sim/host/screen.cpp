@@ -1,11 +1,11 @@
 // The host's screen: text state and drawn lines per frame, the message box and timed texts, the
 // display record, the millisecond clock and the input pad.
-#include "call_log.h"
-#include "image.h"
-#include "layout.h"
-#include "null_returns.h"
-#include "records.h"
-#include "routines.h"
+#include "host/call_log.h"
+#include "host/layout.h"
+#include "host/null_returns.h"
+#include "host/records.h"
+#include "host/routines.h"
+#include "platform/image.h"
 
 #include <cstring>
 #include <vector>

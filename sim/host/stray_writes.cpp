@@ -5,10 +5,10 @@
 // bytes are compared with the copy first, so a later write of the host's cannot hide an earlier one
 // of the plug-in's; StrayWrites compares the whole range. Bytes that host routines write through a
 // pointer the plug-in handed them (a file block read into a buffer) count as the plug-in's.
-#include "image.h"
-#include "layout.h"
-#include "records.h"
-#include "routines.h"
+#include "host/layout.h"
+#include "host/records.h"
+#include "host/routines.h"
+#include "platform/image.h"
 
 #include <algorithm>
 #include <map>

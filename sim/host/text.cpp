@@ -1,9 +1,9 @@
 // The host's text routines: formatted scan and print (the C library's), exact comparison, and
 // the text table that turns a key into 16-bit display text, read from text/names.txt.
-#include "call_log.h"
-#include "layout.h"
-#include "null_returns.h"
-#include "routines.h"
+#include "host/call_log.h"
+#include "host/layout.h"
+#include "host/null_returns.h"
+#include "host/routines.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
 // Vehicles: the kinds of the models 130 to 239, their handling and base heights, the player's
 // vehicle, the host allocator, vehicle construction and the vehicles added to the world.
-#include "call_log.h"
-#include "image.h"
-#include "named_fields.h"
-#include "placement.h"
-#include "records.h"
-#include "routines.h"
+#include "host/call_log.h"
+#include "host/named_fields.h"
+#include "host/placement.h"
+#include "host/records.h"
+#include "host/routines.h"
+#include "platform/image.h"
 
 namespace sim {
 namespace {

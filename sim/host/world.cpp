@@ -3,10 +3,10 @@
 //
 // Terrain: the ground is the plane GroundHeight(x, y) = 10 + x / 100 + y / 200 (in floats), so
 // every point has a different, easily computed height.
-#include "call_log.h"
-#include "image.h"
-#include "layout.h"
-#include "routines.h"
+#include "host/call_log.h"
+#include "host/layout.h"
+#include "host/routines.h"
+#include "platform/image.h"
 
 #include <algorithm>
 

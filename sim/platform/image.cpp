@@ -1,8 +1,8 @@
 // The host's address range inside this process: per-page Windows protection over the platform's
 // own, and VirtualProtect with its Windows meaning and a log, for a plug-in that calls ours.
-#include "image.h"
+#include "platform/image.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "sim.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The Linux stand-in host's platform: the range mapped with mmap, protection with mprotect, the
 // plug-in through dlopen, and the VirtualProtect that the Linux plug-in resolves from this program.
-#include "image.h"
-#include "platform.h"
+#include "platform/image.h"
+#include "platform/platform.h"
 #include "sim.h"
 
 #include <climits>

@@ -1,6 +1,6 @@
 // The Windows stand-in host's platform: the range is this program's own image (see windows.ld),
 // protection is the system's VirtualProtect, and the plug-in is loaded with LoadLibrary.
-#include "platform.h"
+#include "platform/platform.h"
 #include "sim.h"
 
 #include <io.h>

@@ -1,6 +1,6 @@
 // The Windows stand-in sees the plug-in's VirtualProtect calls as the Linux one does: the system's
 // VirtualProtect is made to jump to the stand-in's, which keeps the log and the pages' protection.
-#include "image.h"
+#include "platform/image.h"
 #include "sim.h"
 
 #include <windows.h>

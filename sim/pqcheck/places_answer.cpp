@@ -1,8 +1,8 @@
 // PQCheck's answer about PQConsole.dat: the checker's findings (the plug-in's own loader at a game
 // start) retold for a player, with one way to fix each kind of line it cannot use.
-#include "places_answer.h"
+#include "pqcheck/places_answer.h"
 
-#include "text.h"
+#include "pqsim/core/text.h"
 
 #include <map>
 #include <set>

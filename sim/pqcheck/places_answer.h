@@ -2,7 +2,7 @@
 // will know, the lines it cannot use and why, and how to fix the file.
 #pragma once
 
-#include "check_locations.h"
+#include "pqsim/examine/check_locations.h"
 
 #include <string>
 

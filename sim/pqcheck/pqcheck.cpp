@@ -2,11 +2,11 @@
 // places?". Drop the game's program or PQConsole.dat on PQCheck.exe, or run it with their paths;
 // it reads a program and never runs it. A saved-places file goes through the shipped DLL's own
 // loader, in the stand-in host that PQCheck carries (the DLL needs the game's file routines).
-#include "check_exe.h"
-#include "check_locations.h"
-#include "places_answer.h"
-#include "platform.h"
-#include "text.h"
+#include "platform/platform.h"
+#include "pqcheck/places_answer.h"
+#include "pqsim/core/text.h"
+#include "pqsim/examine/check_exe.h"
+#include "pqsim/examine/check_locations.h"
 
 #include <algorithm>
 #include <cctype>

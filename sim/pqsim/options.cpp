@@ -1,9 +1,9 @@
 // pqsim's options as data: each row names the option, its value, the runs it applies to, the run
 // it asks for and where it lands; the parser, the mode choice and the help text (with the step
 // table and the `set` field table) are all made from the rows, so that none can miss an option.
-#include "options.h"
+#include "pqsim/options.h"
 
-#include "steps.h"
+#include "pqsim/run/steps.h"
 
 #include <cstring>
 

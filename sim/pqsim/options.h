@@ -3,7 +3,7 @@
 // through those rows, and the help text made from them, the steps and the `set` fields.
 #pragma once
 
-#include "trace_filter.h"
+#include "pqsim/core/trace_filter.h"
 
 #include <string>
 #include <vector>

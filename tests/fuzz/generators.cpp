@@ -1,6 +1,6 @@
 // The five generators: key streams, command lines, item definition files, saved-locations files
 // and the mission table. Each draws from one engine seeded by (seed, kind, case number) only.
-#include "fuzz_case.h"
+#include "fuzz/fuzz_case.h"
 
 #include <random>
 #include <sstream>

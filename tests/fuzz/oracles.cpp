@@ -1,9 +1,9 @@
 // The fuzz oracles. The ranges are the host's contract as the stand-in knows it, written here on
 // their own so that a plug-in that strays from them is caught rather than agreed with.
-#include "oracles.h"
+#include "fuzz/oracles.h"
 
-#include "plugin_globals.h"
-#include "report.h"
+#include "fuzz/plugin_globals.h"
+#include "pqsim/run/report.h"
 #include "sim.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The plug-in's globals by symbol or by linker map.
-#include "plugin_globals.h"
+#include "fuzz/plugin_globals.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "sim.h"
 
 #include <cstdlib>

@@ -7,12 +7,12 @@
 // finds the console's state by the linker map of its link (the DLL, which exports nothing);
 // --digests FILE writes each case's digest (the host calls, the host's state) for comparing runs;
 // --save DIR writes each case run as a pqsim script there, as a finding would be.
-#include "fuzz_case.h"
-#include "oracles.h"
-#include "platform.h"
-#include "plugin_globals.h"
+#include "fuzz/fuzz_case.h"
+#include "fuzz/oracles.h"
+#include "fuzz/plugin_globals.h"
+#include "platform/platform.h"
+#include "pqsim/run/steps.h"
 #include "sim.h"
-#include "steps.h"
 #include "support/plugin_path.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // pqsim's command line as a user meets it: nothing fails silently. Each case runs pqsim and checks
 // the exit status and what it says on standard error (notes, every bad line, refused options).
-#include "options.h"
-#include "steps.h"
+#include "pqsim/options.h"
+#include "pqsim/run/steps.h"
 #include "support/run_pqsim.h"
 #include "support/temp_files.h"
 

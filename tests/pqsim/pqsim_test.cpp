@@ -1,10 +1,10 @@
 // Tests of pqsim's own parts: the step parser (what is a step, what is an error) and the JSON
 // writer's escaping and number format. The host behaviour itself is tested elsewhere.
-#include "json.h"
-#include "map.h"
+#include "pqsim/core/json.h"
+#include "pqsim/core/text.h"
+#include "pqsim/examine/map.h"
+#include "pqsim/run/steps.h"
 #include "sim.h"
-#include "steps.h"
-#include "text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The game folder as pqsim sees it: what the host's file routines would find there, said on
 // standard error before the session, since the plug-in stays silent when a file is missing.
-#include "game_dir.h"
+#include "pqsim/core/game_dir.h"
 
-#include "text.h"
+#include "pqsim/core/text.h"
 #include <cstdio>
 #include <filesystem>
 

@@ -1,9 +1,9 @@
 // Names for the host's weapon types and vehicle models from data/default.ide. A "cars" line starts
 // with its model number; the "weap" lines come in the game's own order, which this table pairs
 // with weapon types (the stand-in's copy, kept apart from the plug-in's so that they can disagree).
-#include "item_names.h"
+#include "pqsim/core/item_names.h"
 
-#include "text.h"
+#include "pqsim/core/text.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // A small JSON writer for pqsim's report: objects, arrays, escaped strings and fixed-point numbers.
 // Escaping covers quotes, backslashes, control characters and bytes above 0x7F.
-#include "json.h"
+#include "pqsim/core/json.h"
 
-#include "text.h"
+#include "pqsim/core/text.h"
 
 #include <cmath>
 #include <cstdio>

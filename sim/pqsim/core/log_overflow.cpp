@@ -1,6 +1,6 @@
 // Keeps what falls out of the stand-in's call log window: an outcome stream always, the printed
 // entries only for a trace, in a temporary file so that memory stays flat however long the run.
-#include "log_overflow.h"
+#include "pqsim/core/log_overflow.h"
 
 #include "sim.h"
 

@@ -2,9 +2,9 @@
 // outcomes of the lines among them and, for a trace, every entry printed to a temporary file.
 #pragma once
 
-#include "outcome.h"
-#include "output.h"
-#include "trace_filter.h"
+#include "pqsim/core/outcome.h"
+#include "pqsim/core/output.h"
+#include "pqsim/core/trace_filter.h"
 
 #include <functional>
 #include <string>

@@ -2,10 +2,10 @@
 // with one scan, compares them with its keywords, and a matched command then scans its argument,
 // asks the host for the player or the vehicle, compares a name with its catalogue or the saved
 // places, and acknowledges with the message box. Each step leaves its trace in the log.
-#include "outcome.h"
+#include "pqsim/core/outcome.h"
 
-#include "suggest.h"
-#include "trace_filter.h"
+#include "pqsim/core/suggest.h"
+#include "pqsim/core/trace_filter.h"
 
 #include <algorithm>
 #include <cctype>

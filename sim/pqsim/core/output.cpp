@@ -1,5 +1,5 @@
 // The output that keeps nothing.
-#include "output.h"
+#include "pqsim/core/output.h"
 
 namespace pqsim {
 

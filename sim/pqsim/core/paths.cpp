@@ -1,8 +1,8 @@
 // Default paths, found from the program's own place and never from where it was built, so that
 // the kit and the build tree work from any folder.
-#include "paths.h"
+#include "pqsim/core/paths.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <filesystem>
 

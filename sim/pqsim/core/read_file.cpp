@@ -1,8 +1,8 @@
 // Reading a whole file that the user named; a folder opens as a file on some systems and reads as
 // empty, so it is refused by name instead of running nothing.
-#include "read_file.h"
+#include "pqsim/core/read_file.h"
 
-#include "text.h"
+#include "pqsim/core/text.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

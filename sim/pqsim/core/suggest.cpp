@@ -1,7 +1,7 @@
 // "Did you mean": edit distance and the closest of a list.
-#include "suggest.h"
+#include "pqsim/core/suggest.h"
 
-#include "text.h"
+#include "pqsim/core/text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Text helpers every room uses. One escaper for the three ways pqsim shows a byte it cannot show as
 // it is: a C escape, a JSON escape, or \xNN alone.
-#include "text.h"
+#include "pqsim/core/text.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Which host calls a trace shows. The drawing calls are the text state the console sets before
 // each line and the line itself; an open console makes about a dozen of them per line per frame.
-#include "trace_filter.h"
+#include "pqsim/core/trace_filter.h"
 
 namespace pqsim {
 namespace {

@@ -1,11 +1,11 @@
 // The executable checker: the program's headers and section table, the build probe's word and
 // the three call sites at the build's addresses, all read from the file as the stand-in knows them.
-#include "check_exe.h"
+#include "pqsim/examine/check_exe.h"
 
 #include "branch.h"
+#include "pqsim/core/text.h"
+#include "pqsim/examine/version_info.h"
 #include "sim.h"
-#include "text.h"
-#include "version_info.h"
 
 #include <algorithm>
 #include <cerrno>

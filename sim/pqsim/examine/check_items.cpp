@@ -1,15 +1,15 @@
 // The item file checker: the plug-in's catalogue builder reads the file on the first frame in the
 // stand-in host; the call log tells which line became which row, the plug-in's tables what the
 // row holds, and the command rules which names CREATE and WEAPON then take.
-#include "check_items.h"
+#include "pqsim/examine/check_items.h"
 
-#include "checker.h"
-#include "item_names.h"
-#include "json.h"
-#include "log_overflow.h"
-#include "read_file.h"
+#include "pqsim/core/item_names.h"
+#include "pqsim/core/json.h"
+#include "pqsim/core/log_overflow.h"
+#include "pqsim/core/read_file.h"
+#include "pqsim/core/text.h"
+#include "pqsim/examine/checker.h"
 #include "sim.h"
-#include "text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,14 +1,14 @@
 // The saved-locations checker: the plug-in's own loader reads the file at a game start in the
 // stand-in host; the call log and the plug-in's table then tell what it made of every line.
-#include "check_locations.h"
+#include "pqsim/examine/check_locations.h"
 
-#include "checker.h"
-#include "json.h"
-#include "location_numbers.h"
-#include "log_overflow.h"
-#include "read_file.h"
+#include "pqsim/core/json.h"
+#include "pqsim/core/log_overflow.h"
+#include "pqsim/core/read_file.h"
+#include "pqsim/core/text.h"
+#include "pqsim/examine/checker.h"
+#include "pqsim/examine/location_numbers.h"
 #include "sim.h"
-#include "text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 // What the file checkers share: their own game folder, the JSON frame and the exit status.
-#include "checker.h"
+#include "pqsim/examine/checker.h"
 
-#include "platform.h"
-#include "text.h"
+#include "platform/platform.h"
+#include "pqsim/core/text.h"
 
 #include <filesystem>
 

@@ -2,7 +2,7 @@
 // the notes as JSON, and the exit status. Each checker keeps what it explains and how.
 #pragma once
 
-#include "json.h"
+#include "pqsim/core/json.h"
 
 #include <functional>
 #include <string>

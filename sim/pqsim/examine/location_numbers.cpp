@@ -1,8 +1,8 @@
 // How the saved-locations loader's scan took a line's three numbers: which words it converted,
 // from only a piece of a word or in hex, and why a number did not convert.
-#include "location_numbers.h"
+#include "pqsim/examine/location_numbers.h"
 
-#include "text.h"
+#include "pqsim/core/text.h"
 
 #include <algorithm>
 #include <cctype>

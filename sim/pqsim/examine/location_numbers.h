@@ -2,7 +2,7 @@
 // saved-locations checker's warnings.
 #pragma once
 
-#include "check_locations.h"
+#include "pqsim/examine/check_locations.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 // pqsim --map: the stand-in's own list of what it places (sim::HostMap), printed for a person or
 // written as data. Addresses are upper-case hex in the table, as the docs write them.
-#include "map.h"
+#include "pqsim/examine/map.h"
 
-#include "json.h"
+#include "pqsim/core/json.h"
+#include "pqsim/core/text.h"
 #include "sim.h"
-#include "text.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // The version information a Windows program carries among its resources, read from the file's
 // bytes: the resource directory down to the version block, then its strings and fixed block.
-#include "version_info.h"
+#include "pqsim/examine/version_info.h"
 
 #include <cstring>
 #include <map>

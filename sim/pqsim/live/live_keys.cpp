@@ -1,9 +1,9 @@
 // The live session's keys: the terminal's byte sequences, read one key at a time, as host key
 // codes or as the session's own keys, and a sequence named for the panel.
-#include "live_keys.h"
+#include "pqsim/live/live_keys.h"
 
 #include "keys.h"
-#include "text.h"
+#include "pqsim/core/text.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // The live session's status panel: the player with named weapons, the vehicle and the vehicles
 // created, the world with the missions started and the pad bit, the timed text while it lasts,
 // the outcome of the last submitted line, and pqsim's prompt or what to do next.
-#include "live_panel.h"
+#include "pqsim/live/live_panel.h"
 
-#include "item_names.h"
+#include "pqsim/core/item_names.h"
 #include "sim.h"
 
 #include <algorithm>

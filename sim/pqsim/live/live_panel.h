@@ -2,7 +2,7 @@
 // outcome of the last submitted line, and pqsim's prompt.
 #pragma once
 
-#include "trace_filter.h"
+#include "pqsim/core/trace_filter.h"
 
 #include <cstdint>
 #include <string>

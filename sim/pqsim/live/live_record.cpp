@@ -1,8 +1,8 @@
 // The live session as a step script: runs of frames without a key become one "frame N", each key
 // becomes "clock MS", "key CODE" and "frame", and steps typed at the prompt are kept as typed.
-#include "live_record.h"
+#include "pqsim/live/live_record.h"
 
-#include "text.h"
+#include "pqsim/core/text.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,15 +1,15 @@
 // pqsim's live session: the frame loop on the host's clock, the keys to the host or to pqsim's
 // prompt, and the drawing of the host's lines, the panel and the call pane.
-#include "live_session.h"
+#include "pqsim/live/live_session.h"
 
 #include "keys.h"
-#include "live_keys.h"
-#include "live_panel.h"
-#include "live_record.h"
-#include "outcome.h"
-#include "steps.h"
-#include "terminal.h"
-#include "text.h"
+#include "pqsim/core/outcome.h"
+#include "pqsim/core/text.h"
+#include "pqsim/live/live_keys.h"
+#include "pqsim/live/live_panel.h"
+#include "pqsim/live/live_record.h"
+#include "pqsim/live/terminal.h"
+#include "pqsim/run/steps.h"
 
 #include <algorithm>
 #include <chrono>

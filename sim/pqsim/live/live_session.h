@@ -2,10 +2,10 @@
 // codes, frames run about 30 a second on the host's clock, and a panel shows the host's state.
 #pragma once
 
-#include "live_keys.h"
-#include "output.h"
+#include "pqsim/core/output.h"
+#include "pqsim/core/trace_filter.h"
+#include "pqsim/live/live_keys.h"
 #include "sim.h"
-#include "trace_filter.h"
 
 #include <cstddef>
 #include <cstdint>

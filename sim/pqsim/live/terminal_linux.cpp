@@ -1,6 +1,6 @@
 // The terminal of the live session through termios and plain ANSI escapes: raw mode, alternate
 // screen, hidden cursor, application keypad, and the signal handlers that undo them.
-#include "terminal.h"
+#include "pqsim/live/terminal.h"
 
 #include <cerrno>
 #include <csignal>

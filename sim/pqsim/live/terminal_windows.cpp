@@ -1,7 +1,7 @@
 // The terminal of the live session in a Windows console, through the Win32 console API: raw key
 // events turned into the bytes a terminal sends, the session's escapes drawn on a screen buffer of
 // its own, resize events, and the console put back on leaving, on Ctrl-Break, close and crashes.
-#include "terminal.h"
+#include "pqsim/live/terminal.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 // pqsim's batch mode: splits a batch file into scenarios, then runs each from a fresh start of
 // host and plug-in, as a new game process would, and prints its report as one JSON line.
-#include "batch.h"
+#include "pqsim/run/batch.h"
 
-#include "game_dir.h"
-#include "json.h"
-#include "log_overflow.h"
-#include "report.h"
+#include "pqsim/core/game_dir.h"
+#include "pqsim/core/json.h"
+#include "pqsim/core/log_overflow.h"
+#include "pqsim/core/text.h"
+#include "pqsim/run/report.h"
 #include "sim.h"
-#include "text.h"
 
 #include <cerrno>
 #include <cstdio>

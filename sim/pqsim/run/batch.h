@@ -2,9 +2,9 @@
 // loaded plug-in, one JSON line each; the same lines from the Linux and the Windows stand-in.
 #pragma once
 
-#include "output.h"
-#include "steps.h"
-#include "trace_filter.h"
+#include "pqsim/core/output.h"
+#include "pqsim/core/trace_filter.h"
+#include "pqsim/run/steps.h"
 
 #include <functional>
 #include <istream>

@@ -1,12 +1,12 @@
 // pqsim's end-of-session report as one JSON line: the stand-in host's state, read through sim.h.
 // The field names here are the ones docs/simulator.md lists.
-#include "report.h"
+#include "pqsim/run/report.h"
 
-#include "json.h"
-#include "log_overflow.h"
-#include "outcome.h"
+#include "pqsim/core/json.h"
+#include "pqsim/core/log_overflow.h"
+#include "pqsim/core/outcome.h"
+#include "pqsim/core/text.h"
 #include "sim.h"
-#include "text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Both read the host only through sim.h and change nothing.
 #pragma once
 
-#include "trace_filter.h"
+#include "pqsim/core/trace_filter.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // Screenshots: rasterises the drawn lines with stb_truetype and DejaVu Sans Mono, blends them over
 // a gradient backdrop and writes the PNG with stb_image_write. The one home of both stb bodies.
-#include "screenshot.h"
+#include "pqsim/run/screenshot.h"
 
-#include "paths.h"
-#include "text.h"
+#include "pqsim/core/paths.h"
+#include "pqsim/core/text.h"
 
 #include <algorithm>
 #include <cerrno>

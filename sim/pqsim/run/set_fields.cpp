@@ -1,11 +1,11 @@
 // The `set` step's fields: each names a part of the stand-in's state, the kind of value it takes
 // and how it is written into the host through sim.h.
-#include "set_fields.h"
+#include "pqsim/run/set_fields.h"
 
+#include "pqsim/core/suggest.h"
+#include "pqsim/core/text.h"
+#include "pqsim/run/step_words.h"
 #include "sim.h"
-#include "step_words.h"
-#include "suggest.h"
-#include "text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // parser, its runner and the help's list of fields.
 #pragma once
 
-#include "step_words.h"
-#include "steps.h"
+#include "pqsim/run/step_words.h"
+#include "pqsim/run/steps.h"
 
 namespace pqsim {
 

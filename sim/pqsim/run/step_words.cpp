@@ -1,6 +1,6 @@
 // The words and numbers of a step line: split at blanks, whole numbers, hex, host addresses and
 // decimals, each checked against its range, and the message for one that is not a number.
-#include "step_words.h"
+#include "pqsim/run/step_words.h"
 
 #include "sim.h"
 

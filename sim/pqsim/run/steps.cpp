@@ -1,15 +1,15 @@
 // pqsim's step language: the table of steps and `set` fields, the line parser, and the runners
 // that drive the stand-in host through sim.h.
-#include "steps.h"
+#include "pqsim/run/steps.h"
 
 #include "keys.h"
-#include "report.h"
-#include "screenshot.h"
-#include "set_fields.h"
+#include "pqsim/core/suggest.h"
+#include "pqsim/core/text.h"
+#include "pqsim/run/report.h"
+#include "pqsim/run/screenshot.h"
+#include "pqsim/run/set_fields.h"
+#include "pqsim/run/step_words.h"
 #include "sim.h"
-#include "step_words.h"
-#include "suggest.h"
-#include "text.h"
 
 #include <cctype>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // against the stand-in host. Parsing touches no host state, so a bad script fails before it runs.
 #pragma once
 
-#include "output.h"
+#include "pqsim/core/output.h"
 
 #include <cstddef>
 #include <cstdint>

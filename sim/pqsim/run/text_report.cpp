@@ -1,11 +1,11 @@
 // pqsim's end-of-session report as readable text: the stand-in host's state, read through sim.h,
 // a few lines a subject.
-#include "report.h"
+#include "pqsim/run/report.h"
 
-#include "log_overflow.h"
-#include "outcome.h"
+#include "pqsim/core/log_overflow.h"
+#include "pqsim/core/outcome.h"
+#include "pqsim/core/text.h"
 #include "sim.h"
-#include "text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Why a line did nothing, as pqsim tells it from the call log: each line of a table is submitted
 // in a fresh session and its outcome (verdict and reason) is read from pqsim's --json report.
-#include "outcome.h"
+#include "pqsim/core/outcome.h"
 #include "support/host_fixture.h"
 #include "support/run_pqsim.h"
 

@@ -1,6 +1,6 @@
 // The executable checker on programs made from the stand-in's own tables: one per build, and one
 // for each way a program can fail to take the console or fail to be read; through pqsim too.
-#include "check_exe.h"
+#include "pqsim/examine/check_exe.h"
 #include "support/run_pqsim.h"
 #include "support/temp_files.h"
 #include "support/test_executables.h"

@@ -1,6 +1,6 @@
 // The item file checker: the names it says CREATE and WEAPON take are the ones they take in the
 // stand-in host, and each surprise in a small file gives its warning.
-#include "check_items.h"
+#include "pqsim/examine/check_items.h"
 #include "support/plugin_path.h"
 #include "support/run_pqsim.h"
 #include "support/temp_files.h"

@@ -1,7 +1,7 @@
 // The saved-locations checker on small files, each with one kind of surprise: the warnings it
 // gives, in order, and its exit status, both called directly and through pqsim's command line.
-#include "check_locations.h"
-#include "places_answer.h"
+#include "pqcheck/places_answer.h"
+#include "pqsim/examine/check_locations.h"
 #include "support/plugin_path.h"
 #include "support/run_pqsim.h"
 #include "support/temp_files.h"

@@ -1,8 +1,8 @@
 // The live session's key map and screen mapping: what the terminal sends becomes the host's key
 // codes or one of the session's own keys, and a terminal's size becomes a host screen size.
 #include "keys.h"
-#include "live_panel.h"
-#include "live_session.h"
+#include "pqsim/live/live_panel.h"
+#include "pqsim/live/live_session.h"
 #include "sim.h"
 
 #include <gtest/gtest.h>

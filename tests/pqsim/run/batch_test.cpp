@@ -1,6 +1,6 @@
 // Tests of pqsim's batch mode: how a batch file splits into scenarios and their settings, and
 // that every scenario starts from a freshly loaded plug-in however the one before it ended.
-#include "batch.h"
+#include "pqsim/run/batch.h"
 #include "sim.h"
 #include "support/plugin_path.h"
 

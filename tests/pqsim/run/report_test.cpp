@@ -1,7 +1,7 @@
 // pqsim's report of what the plug-in did to the host, driven through the step language: each case
 // is a short session and the JSON members that a wrong plug-in would change.
-#include "report.h"
-#include "steps.h"
+#include "pqsim/run/report.h"
+#include "pqsim/run/steps.h"
 #include "support/host_fixture.h"
 #include "support/plugin_path.h"
 

@@ -1,6 +1,6 @@
 // Screenshots: the console's frame rendered over the backdrop, checked where text must and must not
 // be, its colours and text scale, and the PNG file's own size fields.
-#include "screenshot.h"
+#include "pqsim/run/screenshot.h"
 #include "support/host_fixture.h"
 
 #include <cstdlib>
