@@ -5,13 +5,13 @@
 # A room's files may include their own room's headers, the standard library's (<...>) and the
 # headers that start with one of the prefixes in its row. pqsim uses one header below sim.h,
 # platform/platform.h, for what belongs to the process rather than to the game (the program's own
-# path, the plug-in's file name, a temporary folder).
+# path, the plug-in's file name, a temporary folder, files by names in any language).
 set(ROOMS
   "platform|sim.h"
   "host|sim.h keys.h branch.h platform/"
   "pqsim/core|sim.h platform/platform.h"
-  "pqsim/run|sim.h keys.h pqsim/core/"
-  "pqsim/live|sim.h keys.h pqsim/core/ pqsim/run/"
+  "pqsim/run|sim.h keys.h platform/platform.h pqsim/core/"
+  "pqsim/live|sim.h keys.h platform/platform.h pqsim/core/ pqsim/run/"
   "pqsim/examine|sim.h branch.h platform/platform.h pqsim/core/"
   "pqsim|sim.h platform/platform.h pqsim/core/ pqsim/run/ pqsim/live/ pqsim/examine/"
   "pqcheck|platform/platform.h pqsim/core/ pqsim/examine/"

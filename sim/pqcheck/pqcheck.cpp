@@ -74,7 +74,7 @@ std::string PluginBeside() {
 }
 
 bool Readable(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = sim::platform::OpenFile(path, "rb");
     if (file)
         std::fclose(file);
     return file != nullptr;
@@ -117,8 +117,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string text;
         status = std::max(status, CheckOne(argv[i], &text));
-        std::fputs((i > 1 ? "\n" : ""), stdout);
-        std::fputs(text.c_str(), stdout);
+        sim::platform::Print(stdout, (i > 1 ? "\n" : "") + text);
     }
     HoldWindow();
     return status;

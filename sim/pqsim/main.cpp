@@ -1,6 +1,7 @@
 // pqsim: reads the command line through the option table, picks the run from the mode table, runs
 // it and prints what it hands back. The one place that prints: every run writes through the two
-// writers made here.
+// writers made here, and they through the platform's Print (names in any language on Windows).
+#include "platform/platform.h"
 #include "pqsim/core/game_dir.h"
 #include "pqsim/core/log_overflow.h"
 #include "pqsim/core/output.h"
@@ -36,12 +37,12 @@ constexpr int kExitUsage = 2;   // bad option or bad step
 void PrintMessage(const std::string& message) {
     std::istringstream lines(message);
     for (std::string line; std::getline(lines, line);) {
-        std::fprintf(stderr, "pqsim: %s\n", line.c_str());
+        sim::platform::Print(stderr, "pqsim: " + line + "\n");
     }
 }
 
 void PrintText(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
+    sim::platform::Print(stdout, text);
     std::fflush(stdout);
 }
 
@@ -49,7 +50,7 @@ const Output kPrinted = {PrintText, PrintMessage};
 
 // A checker's text: on standard output, or on standard error when the file could not be read.
 void PrintCheck(const std::string& text, bool failed) {
-    std::fputs(text.c_str(), failed ? stderr : stdout);
+    sim::platform::Print(failed ? stderr : stdout, text);
 }
 
 int Fail(int code, const std::string& message) {
@@ -225,7 +226,7 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!pqsim::ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "pqsim: %s\n%s", error.c_str(), pqsim::UsageText().c_str());
+        sim::platform::Print(stderr, "pqsim: " + error + "\n" + pqsim::UsageText());
         return kExitUsage;
     }
     if (options.help || options.version) {

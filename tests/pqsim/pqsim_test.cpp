@@ -251,6 +251,48 @@ TEST(PqsimText, ShownPathIsThePlatformsForm) {
     EXPECT_EQ(pqsim::JsonQuote(pqsim::ShownPath("C:\\Games")), "\"C:\\\\Games\"");
 }
 
+// Paths are UTF-8: their letters in any script are shown as they are; a byte that is no character
+// (a Latin-1 name, a cut or overlong sequence) or a character that is no letter to show (a C1
+// control, a mark that turns the text around) stays \xNN. JSON keeps the letters in pqsim's own
+// messages and file names; a host's text keeps one character per byte.
+TEST(PqsimText, PathsShowTheirLettersInAnyScript) {
+    const std::string igra = "\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0";      // Cyrillic
+    const std::string geemu = "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0"; // Japanese
+    const std::string latin = "\xc3\x9cn\xc3\xaf"
+                              "c\xc3\xb8"
+                              "d"; // U-umlaut, i-umlaut, o-slash
+    const std::pair<std::string, std::string> cases[] = {
+        {"Downloads/" + igra + ".exe", "Downloads/" + igra + ".exe"},
+        {geemu + "/" + geemu + ".exe", geemu + "/" + geemu + ".exe"},
+        {"My Game " + latin + ".exe", "My Game " + latin + ".exe"},
+        {"\xf0\x9f\x8e\xae.dat", "\xf0\x9f\x8e\xae.dat"},
+        {"My Game \xdcn\xef"
+         "c.exe",
+         "My Game \\xdcn\\xef"
+         "c.exe"},
+        {"cut \xd0", "cut \\xd0"},
+        {"overlong \xc0\xaf \xe0\x80\xaf", "overlong \\xc0\\xaf \\xe0\\x80\\xaf"},
+        {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+        {"c1 \xc2\x9b"
+         "2J",
+         "c1 \\xc2\\x9b"
+         "2J"},
+        {"turned \xe2\x80\xae"
+         "exe.dat",
+         "turned \\xe2\\x80\\xae"
+         "exe.dat"},
+    };
+    for (const auto& [path, shown] : cases)
+        EXPECT_EQ(pqsim::ShownPath(path), shown) << pqsim::CEscaped(path);
+
+    pqsim::JsonWriter out;
+    out.BeginArray();
+    out.Message("cannot read '" + igra + "\\x\xff.dat'");
+    out.String(igra.substr(0, 2));
+    out.EndArray();
+    EXPECT_EQ(out.Text(), "[\"cannot read '" + igra + "\\\\x\\u00ff.dat'\",\"\\u00d0\\u0098\"]");
+}
+
 TEST(PqsimJson, QuoteEscapesEverythingOutsidePrintableAscii) {
     EXPECT_EQ(pqsim::JsonQuote("plain"), "\"plain\"");
     EXPECT_EQ(pqsim::JsonQuote("a\"b\\c"), "\"a\\\"b\\\\c\"");

@@ -24,11 +24,15 @@ std::string CQuoted(const std::string& text);
 // Drawn and shown texts as plain terminal text: bytes outside printable ASCII as \xNN.
 std::string Printable(const std::string& text);
 
+// The same escapes, but a UTF-8 character that can be shown is kept as it is: a letter of any
+// script, not a control character and not a mark that turns the text's direction around.
+std::string EscapedButCharacters(const std::string& text, Escapes style);
+
 // A path as every message and report shows it: in the platform's own form (on Windows every
 // separator a backslash; elsewhere as it is, where a backslash is a letter of a name), a backslash
-// never doubled, bytes outside printable ASCII as \xNN. Only JSON escapes it further, inside JSON.
-// A game folder, where pqsim takes a backslash as a separator on every platform, is shown as it
-// is used (PortablePath).
+// never doubled, its letters in any language as they are (paths are UTF-8), any other byte outside
+// printable ASCII as \xNN. Only JSON escapes it further, inside JSON. A game folder, where pqsim
+// takes a backslash as a separator on every platform, is shown as it is used (PortablePath).
 std::string ShownPath(const std::string& path);
 
 // Without the given blanks at either end (by default all of C's white space).

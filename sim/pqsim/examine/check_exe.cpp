@@ -3,6 +3,7 @@
 #include "pqsim/examine/check_exe.h"
 
 #include "branch.h"
+#include "platform/platform.h"
 #include "pqsim/core/text.h"
 #include "pqsim/examine/version_info.h"
 #include "sim.h"
@@ -14,7 +15,6 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace pqsim {
 namespace {
@@ -89,7 +89,7 @@ constexpr uint8_t kShortcutStart[] = {0x4C, 0, 0, 0, 0x01, 0x14, 0x02, 0};
 // The program's bytes, up to kLargestFile. Not core's ReadWholeFile: PQCheck shows these texts to
 // players after the file's name, and links nothing of the stand-in but this checker.
 bool ReadProgram(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in(sim::platform::FsPath(path), std::ios::binary | std::ios::ate);
     if (!in) {
         *error = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
@@ -116,9 +116,9 @@ bool LookAtPath(const std::string& path, ExeCheck* check) {
     while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\') &&
            trimmed[trimmed.size() - 2] != ':')
         trimmed.pop_back();
-    struct stat facts {};
-    if (stat(trimmed.c_str(), &facts) != 0) {
-        const int reason = errno;
+    sim::platform::FileFacts facts;
+    int reason = 0;
+    if (!sim::platform::LookAtFile(trimmed, &facts, &reason)) {
         check->error = std::string("cannot open the file: ") + std::strerror(reason);
         check->answer =
             reason == ENOENT
@@ -127,17 +127,16 @@ bool LookAtPath(const std::string& path, ExeCheck* check) {
                 : "PQCheck cannot open this file: " + std::string(std::strerror(reason)) + ".";
         return false;
     }
-    if (S_ISDIR(facts.st_mode)) {
+    if (facts.folder) {
         check->error = "a folder, not a file";
         check->answer = "This is a folder: drop the game's program inside it (its .exe file), "
                         "not the folder.";
         return false;
     }
     char date[32] = "";
-    const std::time_t changed = facts.st_mtime;
-    if (const std::tm* local = std::localtime(&changed))
+    if (const std::tm* local = std::localtime(&facts.changed))
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", local);
-    check->facts = std::to_string(static_cast<unsigned long long>(facts.st_size)) + " bytes" +
+    check->facts = std::to_string(static_cast<unsigned long long>(facts.size)) + " bytes" +
                    (date[0] ? std::string(", last changed ") + date : std::string());
     return true;
 }

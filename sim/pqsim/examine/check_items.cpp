@@ -3,6 +3,7 @@
 // row holds, and the command rules which names CREATE and WEAPON then take.
 #include "pqsim/examine/check_items.h"
 
+#include "platform/platform.h"
 #include "pqsim/core/item_names.h"
 #include "pqsim/core/json.h"
 #include "pqsim/core/log_overflow.h"
@@ -218,10 +219,11 @@ bool RunOnFile(const std::string& file, const std::string& gameDir, const std::s
                std::string* error) {
     auto fill = [&](const std::string& folder, std::string*) {
         std::error_code failure;
-        fs::create_directories(fs::path(folder) / "data", failure);
-        fs::copy_file(file, fs::path(folder) / "data" / "default.ide", failure);
-        if (fs::exists(fs::path(gameDir) / "text", failure))
-            fs::copy(fs::path(gameDir) / "text", fs::path(folder) / "text", failure);
+        const fs::path into = sim::platform::FsPath(folder), from = sim::platform::FsPath(gameDir);
+        fs::create_directories(into / "data", failure);
+        fs::copy_file(sim::platform::FsPath(file), into / "data" / "default.ide", failure);
+        if (fs::exists(from / "text", failure))
+            fs::copy(from / "text", into / "text", failure);
         return true;
     };
     auto run = [&](const std::string& folder, std::string* failed) {

@@ -2,6 +2,7 @@
 // stand-in host; the call log and the plug-in's table then tell what it made of every line.
 #include "pqsim/examine/check_locations.h"
 
+#include "platform/platform.h"
 #include "pqsim/core/json.h"
 #include "pqsim/core/log_overflow.h"
 #include "pqsim/core/read_file.h"
@@ -98,8 +99,9 @@ bool RunLoader(const std::string& file, const std::string& plugin, int build, Lo
                std::string* error) {
     auto fill = [&file](const std::string& folder, std::string* failed) {
         std::error_code failure;
-        if (!fs::is_regular_file(file) ||
-            !fs::copy_file(file, fs::path(folder) / kFileName, failure)) {
+        const fs::path from = sim::platform::FsPath(file);
+        if (!fs::is_regular_file(from, failure) ||
+            !fs::copy_file(from, sim::platform::FsPath(folder) / kFileName, failure)) {
             *failed = "cannot read '" + ShownPath(file) + "'";
             return false;
         }
