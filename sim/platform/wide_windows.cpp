@@ -2,8 +2,8 @@
 // take and give UTF-16, so that a folder or file named in any language opens and shows as it is.
 // The ANSI functions would pass names through the system's code page, which turns every letter it
 // lacks (Cyrillic on a Western system, Japanese on a Russian one) into '?'.
-#include "platform/platform.h"
 #include "platform/wide_windows.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <io.h>
@@ -68,7 +68,8 @@ void Print(std::FILE* stream, const std::string& text) {
     if (GetConsoleMode(handle, &mode)) {
         for (size_t at = 0; at < wide.size(); at += kConsoleChunk) {
             DWORD written = 0;
-            const size_t count = wide.size() - at < kConsoleChunk ? wide.size() - at : kConsoleChunk;
+            const size_t count =
+                wide.size() - at < kConsoleChunk ? wide.size() - at : kConsoleChunk;
             WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(count), &written, nullptr);
         }
         return;
