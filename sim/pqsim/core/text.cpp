@@ -157,6 +157,10 @@ std::string ByteText(const std::vector<uint8_t>& bytes) {
     return text;
 }
 
+std::string Counted(size_t count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string joined;
     for (const std::string& line : lines) {

@@ -50,6 +50,9 @@ std::string HexText(uint32_t value);
 // Bytes as hex digits, two per byte, in order ("005a").
 std::string ByteText(const std::vector<uint8_t>& bytes);
 
+// "1 place", "2 places": the count and the words that go with it.
+std::string Counted(size_t count, const std::string& one, const std::string& many);
+
 // The lines joined with '\n' between them, none after the last.
 std::string JoinLines(const std::vector<std::string>& lines);
 
