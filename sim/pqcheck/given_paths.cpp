@@ -30,8 +30,10 @@ std::string QuotesNote(const GivenPath& given) {
         return "";
     std::string pieces;
     for (size_t i = 0; i < given.pieces.size(); ++i)
-        pieces += std::string(i == 0 ? "" : i + 1 == given.pieces.size() ? " and " : ", ") + "\"" +
-                  pqsim::ShownPath(given.pieces[i]) + "\"";
+        pieces += std::string(i == 0                         ? ""
+                              : i + 1 == given.pieces.size() ? " and "
+                                                             : ", ") +
+                  "\"" + pqsim::ShownPath(given.pieces[i]) + "\"";
     return "This path has blanks, so PQCheck got it in pieces (" + pieces +
            ") and checks them as one here. Put such a path in quotes: PQCheck \"" +
            pqsim::ShownPath(given.path) + "\"\n";
