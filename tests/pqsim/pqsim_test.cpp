@@ -133,7 +133,8 @@ TEST(PqsimSteps, TyposGetADidYouMean) {
         const char* line;
         const char* error;
     } cases[] = {
-        {"sey player.x 1", "unknown step 'sey'; did you mean set?"},
+        {"sey player.x 1", "unknown step 'sey'; did you mean set or say?"},
+        {"shwo", "unknown step 'shwo'; did you mean show or shot?"},
         {"Frame", "unknown step 'Frame'; did you mean frame?"},
         {"tpye hello", "unknown step 'tpye'; did you mean type?"},
         {"jump", "unknown step 'jump'"},
