@@ -63,7 +63,7 @@ const std::vector<OptionInfo> kOptions = {
     {"--game-dir", "DIR", kSteps | kBatchRun | kItemsRun | kMapRun, 0, Text<&Options::gameDir>,
      "the game folder the host reads (default: gamedir beside this program)"},
     {"--plugin", "FILE", kAll, 0, Text<&Options::plugin>,
-     "the plug-in library to load (default: the one beside this program, or ../plugin/)"},
+     "the plug-in library to load (default: the one beside this program)"},
     {"--script", "FILE", kSteps, 0, Text<&Options::stepsFile>, "run the steps in FILE"},
     {"-e", "STEP", kSteps, 0, TakeStep, "run one more step (after the script's; may be repeated)"},
     {"--trace", "", kSessionRun | kBatchRun, 0, Flag<&Options::trace>,

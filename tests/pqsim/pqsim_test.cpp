@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -145,6 +146,8 @@ TEST(PqsimSteps, TyposGetADidYouMean) {
          "set: unknown field 'protect.refusecall'; did you mean protect.refuseCall?"},
         {"set nosuch 1", "set: unknown field 'nosuch'"},
         {"set \x1b[2J 1", "set: unknown field '\\x1b[2J'"},
+        {"set handling.mass 900", "set: takes a field, an index and a value: set handling.mass "
+                                  "MODEL VALUE"},
     };
     for (const auto& c : cases) {
         pqsim::Step step;
@@ -152,6 +155,17 @@ TEST(PqsimSteps, TyposGetADidYouMean) {
         EXPECT_EQ(pqsim::ParseLine(c.line, &step, &error), pqsim::LineResult::kError) << c.line;
         EXPECT_EQ(error, c.error) << c.line;
     }
+}
+
+// The help names an indexed field's index where it goes, as the field is written.
+TEST(PqsimSteps, IndexedFieldsShowTheirIndexInTheHelp) {
+    const std::vector<std::string> helps = pqsim::SetFieldHelps();
+    for (const char* help : {"handling.mass MODEL (a decimal number)", "weapon.model TYPE (",
+                             "mission.offset INDEX (", "protect.refuseAt ADDRESS (0 or 1)",
+                             "page.unmapped ADDRESS (", "player.health (a decimal number)"})
+        EXPECT_TRUE(std::any_of(helps.begin(), helps.end(), [&](const std::string& line) {
+            return line.rfind(help, 0) == 0;
+        })) << help;
 }
 
 TEST(PqsimSteps, TypedTextKeepsItsBlanks) {
