@@ -28,19 +28,19 @@ const std::pair<LocationWarning, const char*> kFixes[] = {
      "way. Notepad keeps the line ends of the file it opens and cannot change them: open the "
      "PQConsole.dat that came with PQCheck (it has Unix line ends: Notepad's status bar, View > "
      "Status Bar, says \"Unix (LF)\"), copy your places into it between \"coordinates\" and "
-     "\"end\", save it and "
-     "check it again. (A Notepad older than Windows 10's of 2018 shows that file on one line: use "
-     "another editor that saves Unix line ends.)"},
+     "\"end\", save it and check it again. (A Notepad older than Windows 10's October 2018 "
+     "Update shows that file on one line: use another editor that saves Unix line ends.)"},
     {LocationWarning::kMarkerLookalike,
      "The lines \"coordinates\" and \"end\" must hold that word and nothing else: no blanks "
      "before or after it. End the last line with Enter."},
     {LocationWarning::kByteOrderMark,
      "The file is saved as \"UTF-8 with BOM\". In Notepad choose File > Save As, set Encoding to "
-     "\"UTF-8\" and save (in a Notepad older than Windows 10's of 2019 choose \"ANSI\": its "
-     "\"UTF-8\" adds the mark)."},
+     "\"UTF-8\" and save (in a Notepad older than Windows 10's May 2019 Update choose \"ANSI\": "
+     "its \"UTF-8\" adds the mark)."},
     {LocationWarning::kUtf16,
      "The file is saved as UTF-16. In Notepad choose File > Save As, set Encoding to \"UTF-8\" "
-     "(\"ANSI\" in a Notepad older than Windows 10's of 2019) and save; then check it again."},
+     "(\"ANSI\" in a Notepad older than Windows 10's May 2019 Update) and save; then check it "
+     "again."},
     {LocationWarning::kNotText,
      "Drop your saved-places file: a text file named PQConsole.dat, written in Notepad."},
     {LocationWarning::kEmptyFile,
