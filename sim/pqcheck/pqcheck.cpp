@@ -122,7 +122,7 @@ int CheckOne(const std::string& path, std::string* text) {
 }
 
 // The answer's first line is the path; a note on quotes goes right after it.
-std::string WithNote(const std::string& text, const std::string& note) {
+std::string WithNote(std::string text, const std::string& note) {
     const size_t line = text.find('\n');
     return line == std::string::npos ? text + note : text.insert(line + 1, note);
 }
