@@ -6,7 +6,8 @@
 # by typed keys, a locations check), every other example of the kit's texts as written (Command
 # Prompt's quoting), pqsim --check-exe, the item check on the sample's item file, a demo with
 # Japanese and Cyrillic file names, and PQCheck on test programs, on files as Notepad saves them
-# and on programs and saved places with Cyrillic, Japanese and Latin-1 names.
+# and on programs and saved places with Cyrillic, Japanese and Latin-1 names (the temporary folder,
+# where it runs the loader, in a Cyrillic one too).
 # Usage: kits_under_wine.sh VERSION MAKE_TEST_EXECUTABLES OUTDIR. Exit 77: skipped, with why.
 set -uo pipefail
 version=$1 make_test_executables=$2 out=$3
@@ -63,13 +64,13 @@ printf "$places" | iconv -f UTF-8 -t UTF-16LE | cat <(printf '\xFF\xFE') - >"$pl
 # types.
 export PQ_KIT PQ_PLAYER PQ_CYR_EXE=Игра.exe PQ_JA_EXE=ゲーム.exe PQ_CYR_DAT=Места.dat \
   PQ_JA_DAT=場所.dat PQ_LATIN_EXE="My Game Ünïcødé Ståd.exe" PQ_JA_DIR=デモ PQ_JA_SCRIPT=デモ.pqs \
-  PQ_CYR_PNG=Картинка.png
+  PQ_CYR_PNG=Картинка.png PQ_CYR_TEMP=Временные
 cp "$player/build2.exe" "$player/$PQ_CYR_EXE" && cp "$player/build3.exe" "$player/$PQ_JA_EXE" &&
   cp "$player/build1.exe" "$player/$PQ_LATIN_EXE" && mkdir -p "$player/My Game" &&
   cp "$player/build4.exe" "$player/My Game/game.exe" || die "cannot copy the test programs"
 printf 'coordinates\nharbour 1000.5 -200 15\nend\n' | tee "$player/$PQ_CYR_DAT" >"$player/$PQ_JA_DAT"
-mkdir -p "$kit/$PQ_JA_DIR" && cp "$kit/demo.pqs" "$kit/$PQ_JA_DIR/$PQ_JA_SCRIPT" ||
-  die "cannot copy the demo"
+mkdir -p "$kit/$PQ_JA_DIR" "$player/$PQ_CYR_TEMP" &&
+  cp "$kit/demo.pqs" "$kit/$PQ_JA_DIR/$PQ_JA_SCRIPT" || die "cannot copy the demo"
 
 # Every other example of the kit's texts, as written: the command lines in the read-me and in the
 # docs' code blocks, and the pqsim commands quoted in their text; not the forms with placeholders
@@ -146,8 +147,11 @@ PQ_KIT=$(windows "$kit") PQ_PLAYER=$(windows "$player")
   echo "PQCheck --version >pqcheckversion.out 2>&1"
   echo "PQCheck PQConsole.dat crlf.dat bom.dat PQConsole.dat.txt PQConsole.dll . >pqcheckmore.out 2>&1"
   echo ">pqcheckmore.status echo %errorlevel%"
-  # The console's code page as UTF-8, so that the names come back whole in the output files.
+  # The console's code page as UTF-8, so that the names come back whole in the output files; the
+  # temporary folder, where PQCheck runs the loader, in a Cyrillic one as a Russian user's is.
   echo "chcp 65001 >nul"
+  echo "set TEMP=%PQ_PLAYER%\\%PQ_CYR_TEMP%"
+  echo "set TMP=%PQ_PLAYER%\\%PQ_CYR_TEMP%"
   echo "PQCheck \"%PQ_CYR_EXE%\" \"%PQ_JA_EXE%\" \"%PQ_CYR_DAT%\" \"%PQ_JA_DAT%\" My Game\\game.exe >pqchecknames.out 2>&1"
   echo ">pqchecknames.status echo %errorlevel%"
   echo "cd /d \"%PQ_KIT%\""
