@@ -150,10 +150,12 @@ std::string NameAnswer(const std::string& file) {
 
 bool IsPlacesFile(const std::string& file, const std::string& start) {
     const std::string name = BaseName(file);
-    if (EndsWith(name, ".dat") || EndsWith(name, ".txt"))
+    if (EndsWith(name, ".dat"))
         return true;
     if (start.compare(0, 2, "MZ") == 0)
-        return false;
+        return false; // a program, whatever its name says
+    if (EndsWith(name, ".txt"))
+        return true;
     // UTF-16 as ASCII: its NUL bytes left out.
     std::string text;
     std::copy_if(start.begin(), start.end(), std::back_inserter(text), [](char c) { return c; });

@@ -8,8 +8,9 @@
 
 namespace pqcheck {
 
-// Whether a file is a saved-places file, by its name (.dat, or .txt: Notepad's, which Windows
-// hides) or by its first bytes (a line "coordinates" or "end", in any encoding Notepad saves).
+// Whether a file is a saved-places file, by its name (.dat; or .txt, Notepad's, which Windows
+// hides, unless it starts like a program) or by its first bytes (a line "coordinates" or "end",
+// in any encoding Notepad saves).
 bool IsPlacesFile(const std::string& file, const std::string& start);
 
 // The answer; a file under another name than PQConsole.dat is told the name the console reads.

@@ -480,6 +480,7 @@ TEST(CheckLocations, PQCheckKnowsASavedPlacesFile) {
         {"PQConsole.dat", "", true},
         {"C:\\Games\\PQConsole.DAT", kProgramStart, true},
         {"PQConsole.dat.txt", "anything", true},
+        {"game.exe.txt", kProgramStart, false},
         {"places", "my places\r\ncoordinates\r\n", true},
         {"places", kMark + "Coordinates \n", true},
         {"places.bin", Utf16("coordinates\r\nend\r\n"), true},
