@@ -268,8 +268,8 @@ TEST(PqsimText, ShownPathIsThePlatformsForm) {
 
 // Paths are UTF-8: their letters in any script are shown as they are; a byte that is no character
 // (a Latin-1 name, a cut or overlong sequence) or a character that is no letter to show (a C1
-// control, a mark that turns the text around) stays \xNN. JSON keeps the letters in pqsim's own
-// messages and file names; a host's text keeps one character per byte.
+// control, a mark that turns the text around) stays \xNN. JSON keeps the letters (as \uXXXX) in
+// pqsim's own messages and file names; a host's text keeps one character per byte.
 TEST(PqsimText, PathsShowTheirLettersInAnyScript) {
     const std::string igra = "\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0";      // Cyrillic
     const std::string geemu = "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0"; // Japanese
@@ -302,10 +302,12 @@ TEST(PqsimText, PathsShowTheirLettersInAnyScript) {
 
     pqsim::JsonWriter out;
     out.BeginArray();
-    out.Message("cannot read '" + igra + "\\x\xff.dat'");
+    out.Message("cannot read '" + igra + "\\x\xff\xf0\x9f\x8e\xae.dat'");
     out.String(igra.substr(0, 2));
     out.EndArray();
-    EXPECT_EQ(out.Text(), "[\"cannot read '" + igra + "\\\\x\\u00ff.dat'\",\"\\u00d0\\u0098\"]");
+    EXPECT_EQ(out.Text(),
+              "[\"cannot read '\\u0418\\u0433\\u0440\\u0430\\\\x\\u00ff\\ud83c\\udfae.dat'\","
+              "\"\\u00d0\\u0098\"]");
 }
 
 TEST(PqsimJson, QuoteEscapesEverythingOutsidePrintableAscii) {

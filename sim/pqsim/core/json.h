@@ -24,8 +24,9 @@ class JsonWriter {
     void EndArray();
     void Key(const std::string& name); // the next value is this member's
     void String(const std::string& text);
-    // pqsim's own text, file names in it: its UTF-8 characters as they are (JSON is UTF-8 text),
-    // any other byte as String writes it.
+    // pqsim's own text, file names in it: its UTF-8 characters as the characters they are (\uXXXX,
+    // so that the JSON stays ASCII whatever code page it is written in), any other byte as String
+    // writes it.
     void Message(const std::string& text);
     void Fixed(double value);
     void Int(int64_t value);

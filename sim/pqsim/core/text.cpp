@@ -52,8 +52,8 @@ bool Hidden(uint32_t code) {
 }
 
 // The length of the well-formed UTF-8 character of two to four bytes at text[at] when it can be
-// shown, else 0.
-size_t ShowableCharacter(const std::string& text, size_t at) {
+// shown, else 0; its code point in *code.
+size_t ShowableCharacter(const std::string& text, size_t at, uint32_t* code) {
     const auto byte = [&](size_t i) {
         return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
     };
@@ -62,15 +62,24 @@ size_t ShowableCharacter(const std::string& text, size_t at) {
                     : lead >= 0xE0 && lead <= 0xEF ? 3
                     : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                    : 0;
-    uint32_t code = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    *code = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
     for (size_t i = 1; i < length; ++i) {
         if ((byte(i) & 0xC0) != 0x80)
             return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
+        *code = (*code << 6) | (byte(i) & 0x3F);
     }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool outside = code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
-    return length == 0 || overlong || outside || Hidden(code) ? 0 : length;
+    const bool overlong = (length == 3 && *code < 0x800) || (length == 4 && *code < 0x10000);
+    const bool outside = *code > 0x10FFFF || (*code >= 0xD800 && *code <= 0xDFFF);
+    return length == 0 || overlong || outside || Hidden(*code) ? 0 : length;
+}
+
+// A character in JSON's escape: one \uXXXX, or two for one past U+FFFF (a surrogate pair).
+std::string JsonCharacter(uint32_t code) {
+    if (code < 0x10000)
+        return "\\u" + HexDigits(code, 4);
+    code -= 0x10000;
+    return "\\u" + HexDigits(0xD800 + (code >> 10), 4) + "\\u" +
+           HexDigits(0xDC00 + (code & 0x3FF), 4);
 }
 
 } // namespace
@@ -85,8 +94,11 @@ std::string Escaped(const std::string& text, Escapes style) {
 std::string EscapedButCharacters(const std::string& text, Escapes style) {
     std::string out;
     for (size_t at = 0; at < text.size();) {
-        const size_t length = ShowableCharacter(text, at);
-        if (length > 0)
+        uint32_t code = 0;
+        const size_t length = ShowableCharacter(text, at, &code);
+        if (length > 0 && style == Escapes::kJson)
+            out += JsonCharacter(code);
+        else if (length > 0)
             out.append(text, at, length);
         else
             EscapeByte(text[at], style, &out);

@@ -24,8 +24,9 @@ std::string CQuoted(const std::string& text);
 // Drawn and shown texts as plain terminal text: bytes outside printable ASCII as \xNN.
 std::string Printable(const std::string& text);
 
-// The same escapes, but a UTF-8 character that can be shown is kept as it is: a letter of any
-// script, not a control character and not a mark that turns the text's direction around.
+// The same escapes, but a UTF-8 character that can be shown is kept: a letter of any script, not
+// a control character and not a mark that turns the text's direction around. It stays as it is,
+// or in JSON as its \uXXXX escape, so that JSON stays ASCII in any console's code page.
 std::string EscapedButCharacters(const std::string& text, Escapes style);
 
 // A path as every message and report shows it: in the platform's own form (on Windows every
