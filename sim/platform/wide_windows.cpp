@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <io.h>
+#include <map>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -26,6 +27,30 @@ std::string InCodePage(const std::wstring& text, UINT page) {
     std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
     WideCharToMultiByte(page, flags, text.data(), length, out.data(), size, nullptr, nullptr);
     return out;
+}
+
+// What the system says of a stream's handle, asked once per stream: a run prints many lines, and
+// under some Windows layers every such question is a round trip to another process.
+struct Target {
+    HANDLE handle;
+    bool console;
+    UINT page; // for redirected text: the console's code page, or the one a console would have
+};
+
+const Target& TargetOf(std::FILE* stream) {
+    static std::map<int, Target> known;
+    const int number = _fileno(stream);
+    auto found = known.find(number);
+    if (found == known.end()) {
+        HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(number));
+        DWORD mode = 0;
+        const UINT page = GetConsoleOutputCP();
+        found = known
+                    .emplace(number, Target{handle, GetConsoleMode(handle, &mode) != 0,
+                                            page != 0 ? page : GetOEMCP()})
+                    .first;
+    }
+    return found->second;
 }
 
 } // namespace
@@ -61,24 +86,22 @@ bool LookAtFile(const std::string& path, FileFacts* facts, int* reason) {
 }
 
 void Print(std::FILE* stream, const std::string& text) {
-    std::fflush(stream);
-    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    const std::wstring wide = Wide(text);
-    DWORD mode = 0;
-    if (GetConsoleMode(handle, &mode)) {
+    const Target& target = TargetOf(stream);
+    if (target.console) {
+        std::fflush(stream); // what went through the C library before comes first
+        const std::wstring wide = Wide(text);
         for (size_t at = 0; at < wide.size(); at += kConsoleChunk) {
             DWORD written = 0;
             const size_t count =
                 wide.size() - at < kConsoleChunk ? wide.size() - at : kConsoleChunk;
-            WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(count), &written, nullptr);
+            WriteConsoleW(target.handle, wide.data() + at, static_cast<DWORD>(count), &written,
+                          nullptr);
         }
         return;
     }
-    // Redirected: in the console's code page, as the programs reading it expect (no console at
-    // all: the one a console would have had).
-    UINT page = GetConsoleOutputCP();
-    std::fputs(InCodePage(wide, page != 0 ? page : GetOEMCP()).c_str(), stream);
-    std::fflush(stream);
+    // Redirected: in the console's code page, as the programs reading it expect.
+    std::fputs(target.page == CP_UTF8 ? text.c_str() : InCodePage(Wide(text), target.page).c_str(),
+               stream);
 }
 
 } // namespace sim::platform
