@@ -210,8 +210,10 @@ drive_kits() {
     wait_for_pane "health 55.000" 20
     t send-keys F10
     wait_for_file "$kit/live.status" 60 || fail "the live session did not end on F10"
-    # Its screen is gone with it, as a full-screen program's.
-    ! t capture-pane -p | grep -qF "pqsim live |" || fail "the live session's screen stayed after F10"
+    # Its screen is gone with it, as a full-screen program's. (The pane is read whole first: with
+    # pipefail, grep -q leaving early would fail the pipe and hide a match.)
+    pane=$(t capture-pane -p)
+    ! grep -qF "pqsim live |" <<<"$pane" || fail "the live session's screen stayed after F10"
     # The console's input mode is back: a line typed now is read as a line, with its blanks.
     wait_for_pane "type a line" 60 && t send-keys -l "console back" && t send-keys Enter
     wait_for_file "$work/done" 60 || fail "the batch of commands did not finish"
@@ -308,7 +310,7 @@ done
 # Names outside the system's code page, shown as the user sees them: in the console's code page
 # (437 here: U-umlaut 0x9A, i-umlaut 0x8B, e-acute 0x82, a-ring 0x86, and '?' for the o-slash it
 # lacks), and after chcp 65001 as UTF-8, Cyrillic and Japanese whole.
-tr -d '\r' <"$player/pqcheck.out" | grep -qaxF $'My Game \x9an\x8bc?d\x82 St\x86d.exe:' ||
+grep -qaxF $'My Game \x9an\x8bc?d\x82 St\x86d.exe:' <<<"$pqcheck" ||
   fail "PQCheck did not name '$PQ_LATIN_EXE' in the console's code page: $(grep -a 'My Game' "$player/pqcheck.out")"
 names=$(text "$player/pqchecknames.out")
 for expected in "$PQ_CYR_EXE:" "This game program is build 2: the console will work." \
