@@ -61,7 +61,8 @@ compare() { # NAME FIRST SECOND
   where=$(first_difference "$2" "$3")
   [[ -z $where ]] || {
     cp -r "$copy/dist" "$out/second-dist"
-    die "two builds of the same source differ: $1 $where (the second build's downloads: $out/second-dist)"
+    die "two builds of the same source differ: $1 $where (the second build's downloads:" \
+      "$out/second-dist; dist/ itself must be built from these sources and this commit: make dist)"
   }
 }
 
