@@ -8,7 +8,7 @@
 # The DLL is compiled and linked again; the two programs, whose compiling is nine tenths of the
 # Windows tree's, are only stripped and packed again from the build tree's copies, and held to
 # carrying the release time in their headers instead. PQ_REPRODUCE_ALL=1 compiles them again too
-# (a minute and a half more; docs/releasing.md).
+# (about a minute more here; docs/releasing.md).
 # Usage: release_reproducible.sh VERSION OUTDIR. Exit 77: skipped, with why.
 # SOURCE_DATE_EPOCH, if set, is the second build's time (the last commit's otherwise): given another
 # time, the test shows what it reports for a difference.
@@ -32,8 +32,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 copy=$work/a-second-folder-for-the-same-sources/pocketquill
 mkdir -p "$copy"
-# The tracked files and the new ones not ignored, as they are in the working tree.
+# The tracked files and the new ones not ignored, as they are in the working tree (without those
+# deleted there).
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' file; do if [[ -e $file ]]; then printf '%s\0' "$file"; fi; done |
   xargs -0 cp --parents -t "$copy") || die "cannot copy the sources"
 
 targets="PQConsole PQCheck pqsim"
