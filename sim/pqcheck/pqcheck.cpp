@@ -4,6 +4,7 @@
 // loader, in the stand-in host that PQCheck carries (the DLL needs the game's file routines).
 #include "platform/platform.h"
 #include "pqcheck/places_answer.h"
+#include "pqcheck/plugin_answer.h"
 #include "pqsim/core/text.h"
 #include "pqsim/examine/check_exe.h"
 #include "pqsim/examine/check_locations.h"
@@ -27,9 +28,10 @@ const char kUsage[] =
     "  PQCheck GAME.exe\n"
     "It reads the file and never runs it. Drop your PQConsole.dat on it too, or run\n"
     "  PQCheck PQConsole.dat\n"
-    "to see the places TP will know and how to fix the lines it cannot use.\n"
-    "Exit code: 0 all is well, 1 the console will not work (or a line needs fixing),\n"
-    "2 a file could not be checked.\n";
+    "to see the places TP will know and how to fix the lines it cannot use, and PQConsole.dll\n"
+    "to see whether it is the released file.\n"
+    "Exit code: 0 all is well, 1 the console will not work (or a line needs fixing, or\n"
+    "the DLL is not the released one), 2 a file could not be checked.\n";
 
 // The build a saved-places file is read in: the loader is the same in every build.
 constexpr int kPlacesBuild = 1;
@@ -81,6 +83,8 @@ bool Readable(const std::string& path) {
 }
 
 int CheckOne(const std::string& path, std::string* text) {
+    if (pqcheck::IsPluginFile(path))
+        return pqcheck::PluginAnswer(path, sim::platform::ExecutablePath(), PQ_VERSION, text);
     if (IsPlacesFile(path) && !Readable(path)) {
         *text = pqsim::ShownPath(path) +
                 ":\nPQCheck cannot read this file: " + std::strerror(errno) + ".\n";

@@ -1,5 +1,6 @@
 // docs/commands.md against the plug-in: the table lists exactly the plug-in's commands, and every
-// example, run through pqsim in the sample game folder, shows the reply the table gives.
+// example, run through pqsim in the sample game folder, shows the reply the table gives and
+// changes no host memory but the values the command names.
 #include "sim.h"
 #include "support/plugin_path.h"
 #include "support/run_pqsim.h"
@@ -125,6 +126,9 @@ TEST(CommandsDoc, EveryExampleShowsItsReply) {
             << row.example << "\n"
             << json;
         EXPECT_NE(json.find(timed), std::string::npos) << row.example << "\n" << json;
+        // It changed only what it names: the players' read-me says so.
+        EXPECT_NE(json.find("\"strayWrites\":[]"), std::string::npos) << row.example << "\n"
+                                                                      << json;
     }
 }
 
