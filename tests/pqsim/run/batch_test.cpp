@@ -79,8 +79,6 @@ TEST(PqsimBatch, BadLinesAreReportedWithTheirNumber) {
     }
 }
 
-// The second scenario must see nothing of the first: no history, the clock as booted, the sites
-// redirected by a plug-in loaded again.
 TEST(PqsimBatch, EveryBadLineIsReported) {
     std::vector<pqsim::Scenario> scenarios;
     std::string error;
@@ -91,6 +89,8 @@ TEST(PqsimBatch, EveryBadLineIsReported) {
                      "line 5: frame: takes at most one number: frame [N]");
 }
 
+// The second scenario must see nothing of the first: no history, the clock as booted, the sites
+// redirected by a plug-in loaded again.
 TEST(PqsimBatch, EachScenarioStartsFromAFreshPlugin) {
     std::string text = "game-dir " + std::string(PQ_SOURCE_DIR) +
                        "/sim/gamedir\nframe\ntoggle\nsay TIME SET 7 30\n---\n"
