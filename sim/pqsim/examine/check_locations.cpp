@@ -97,13 +97,7 @@ bool StartGame(const std::string& dir, const std::string& plugin, int build, Loa
 bool RunLoader(const std::string& file, const std::string& plugin, int build, LoaderRun* run,
                std::string* error) {
     auto fill = [&file](const std::string& folder, std::string* failed) {
-        std::error_code failure;
-        if (!fs::is_regular_file(file) ||
-            !fs::copy_file(file, fs::path(folder) / kFileName, failure)) {
-            *failed = "cannot read '" + ShownPath(file) + "'";
-            return false;
-        }
-        return true;
+        return CopyIntoGameFolder(file, (fs::path(folder) / kFileName).string(), failed);
     };
     auto start = [&](const std::string& folder, std::string* failed) {
         return StartGame(folder, plugin, build, run, failed);

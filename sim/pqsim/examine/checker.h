@@ -17,6 +17,10 @@ using InFolder = std::function<bool(const std::string& folder, std::string* erro
 bool InTemporaryGameFolder(const char* prefix, const InFolder& fill, const InFolder& run,
                            std::string* error);
 
+// The user's file copied to `to` in a checker's game folder; false with "cannot read 'FILE'" when
+// it is not a plain file or cannot be copied, so that no check runs on a folder without it.
+bool CopyIntoGameFolder(const std::string& file, const std::string& to, std::string* error);
+
 // {"file": FILE, "error": ERROR} when the check could not run; else {"file": FILE, ...} with what
 // body writes after the file.
 std::string CheckJson(const std::string& file, const std::string& error,
