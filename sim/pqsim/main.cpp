@@ -6,6 +6,7 @@
 #include "pqsim/core/output.h"
 #include "pqsim/core/paths.h"
 #include "pqsim/core/read_file.h"
+#include "pqsim/core/start_host.h"
 #include "pqsim/core/text.h"
 #include "pqsim/examine/check_exe.h"
 #include "pqsim/examine/check_items.h"
@@ -99,19 +100,6 @@ std::string StepsAsFile(const Options& options) {
 
 // ---- The runs ----------------------------------------------------------------------------------
 
-bool StartHost(const Options& options, std::string* error) {
-    std::string reason;
-    if (!sim::Boot(options.build, options.gameDir, &reason)) {
-        *error = "cannot boot the host (build " + std::to_string(options.build) + "): " + reason;
-        return false;
-    }
-    if (!sim::LoadPlugin(options.plugin, &reason)) {
-        *error = "cannot load the plug-in '" + pqsim::ShownPath(options.plugin) + "': " + reason;
-        return false;
-    }
-    return true;
-}
-
 pqsim::LiveOptions LiveOptionsOf(const Options& options) {
     pqsim::LiveOptions live;
     live.gameDir = options.gameDir;
@@ -133,7 +121,7 @@ int RunSession(const Options& options) {
         PrintMessage("note: " + note);
     }
     pqsim::KeepOverflow(options.trace, &kPrinted);
-    if (!StartHost(options, &error)) {
+    if (!pqsim::StartHost(options.build, options.gameDir, options.plugin, &error)) {
         return Fail(kExitFailure, error);
     }
     pqsim::RunOptions runOptions;
@@ -167,10 +155,9 @@ int RunBatch(const Options& options) {
 
 // The host is booted, without the plug-in, so that the records are laid out as a game has them.
 int RunMap(const Options& options) {
-    std::string reason;
-    if (!sim::Boot(options.build, options.gameDir, &reason)) {
-        return Fail(kExitFailure, "cannot boot the host (build " + std::to_string(options.build) +
-                                      "): " + reason);
+    std::string error;
+    if (!pqsim::BootHost(options.build, options.gameDir, &error)) {
+        return Fail(kExitFailure, error);
     }
     PrintText(options.json ? pqsim::MapJson(options.build) + "\n" : pqsim::MapTable(options.build));
     return 0;

@@ -3,6 +3,7 @@
 // table and the `set` field table) are all made from the rows, so that none can miss an option.
 #include "pqsim/options.h"
 
+#include "pqsim/core/start_host.h"
 #include "pqsim/run/steps.h"
 
 #include <cstring>
@@ -14,11 +15,10 @@ constexpr unsigned kSteps = kSessionRun | kLiveRun;
 constexpr unsigned kAll = kSessionRun | kLiveRun | kBatchRun | kLocationsRun | kItemsRun;
 
 bool TakeBuild(Options* options, const std::string& value, std::string* error) {
-    if (value.size() != 1 || value[0] < '0' || value[0] > '6') {
+    if (!ParseBuild(value, &options->build)) {
         *error = "--build takes a number from 0 to 6, not '" + value + "'";
         return false;
     }
-    options->build = value[0] - '0';
     return true;
 }
 

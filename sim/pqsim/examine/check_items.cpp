@@ -7,6 +7,7 @@
 #include "pqsim/core/json.h"
 #include "pqsim/core/log_overflow.h"
 #include "pqsim/core/read_file.h"
+#include "pqsim/core/start_host.h"
 #include "pqsim/core/text.h"
 #include "pqsim/examine/checker.h"
 #include "sim.h"
@@ -200,11 +201,8 @@ bool ReadTable(const std::vector<Piece>& pieces, const TableShape& shape, TableS
 
 bool RunBuilder(const std::string& dir, const std::string& plugin, int build, TableSource source,
                 Tables* tables, std::vector<Piece>* pieces, std::string* error) {
-    std::string reason;
-    if (!sim::Boot(build, dir, &reason) || !sim::LoadPlugin(plugin, &reason)) {
-        *error = "cannot start the host with the plug-in '" + ShownPath(plugin) + "': " + reason;
+    if (!StartHost(build, dir, plugin, error))
         return false;
-    }
     *pieces = PiecesOf(WholeLogOf([] { sim::PassFrame(); }));
     bool read = ReadTable(*pieces, kVehicleTable, source, &tables->vehicles, error) &&
                 ReadTable(*pieces, kWeaponTable, source, &tables->weapons, error);

@@ -5,6 +5,7 @@
 #include "pqsim/core/json.h"
 #include "pqsim/core/log_overflow.h"
 #include "pqsim/core/read_file.h"
+#include "pqsim/core/start_host.h"
 #include "pqsim/core/text.h"
 #include "pqsim/examine/checker.h"
 #include "pqsim/examine/location_numbers.h"
@@ -74,15 +75,8 @@ Record* TableOfFirstScan() {
 
 bool StartGame(const std::string& dir, const std::string& plugin, int build, LoaderRun* run,
                std::string* error) {
-    std::string reason;
-    if (!sim::Boot(build, dir, &reason)) {
-        *error = "cannot boot the host (build " + std::to_string(build) + "): " + reason;
+    if (!StartHost(build, dir, plugin, error))
         return false;
-    }
-    if (!sim::LoadPlugin(plugin, &reason)) {
-        *error = "cannot load the plug-in '" + ShownPath(plugin) + "': " + reason;
-        return false;
-    }
     auto* table = static_cast<Record*>(sim::PluginSymbol("SavedLocationTable"));
     if (table == nullptr)
         table = TableOfFirstScan();

@@ -5,6 +5,7 @@
 #include "pqsim/core/game_dir.h"
 #include "pqsim/core/json.h"
 #include "pqsim/core/log_overflow.h"
+#include "pqsim/core/start_host.h"
 #include "pqsim/core/text.h"
 #include "pqsim/run/report.h"
 #include "sim.h"
@@ -40,10 +41,8 @@ bool ParseSetting(const std::string& line, const std::string& folder, Scenario* 
     std::string name = line.substr(0, line.find_first_of(" \t"));
     std::string value = Trimmed(line.substr(name.size()), kBlanks);
     if (name == "build") {
-        if (value.size() != 1 || value[0] < '0' || value[0] > '6') {
+        if (!ParseBuild(value, &scenario->build)) {
             *problem = "the build must be a number from 0 to 6, not '" + CEscaped(value) + "'";
-        } else {
-            scenario->build = value[0] - '0';
         }
         return true;
     }
@@ -76,21 +75,6 @@ std::string ErrorLine(int scenario, const std::string& reason) {
     return out.Text();
 }
 
-bool Start(const Scenario& scenario, const std::string& plugin, std::string* error) {
-    std::string reason;
-    // Puts the host's CALLs back and unloads the plug-in of the scenario before.
-    sim::UnloadPlugin();
-    if (!sim::Boot(scenario.build, scenario.gameDir, &reason)) {
-        *error = "cannot boot the host (build " + std::to_string(scenario.build) + "): " + reason;
-        return false;
-    }
-    if (!sim::LoadPlugin(plugin, &reason)) {
-        *error = "cannot load the plug-in '" + ShownPath(plugin) + "': " + reason;
-        return false;
-    }
-    return true;
-}
-
 // A folder opens as a file on some systems and reads as empty: it is refused by name.
 bool OpenBatch(const std::string& path, std::ifstream* in, std::string* error) {
     std::error_code failure;
@@ -113,7 +97,9 @@ bool OpenBatch(const std::string& path, std::ifstream* in, std::string* error) {
 bool RunScenario(const Scenario& scenario, int number, const std::string& plugin, bool trace,
                  TraceFilter filter, const Output& output) {
     std::string error;
-    bool started = Start(scenario, plugin, &error);
+    // Puts the host's CALLs back and unloads the plug-in of the scenario before.
+    sim::UnloadPlugin();
+    bool started = StartHost(scenario.build, scenario.gameDir, plugin, &error);
     if (started) {
         RunOptions options;
         options.printShows = false;
