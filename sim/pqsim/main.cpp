@@ -149,8 +149,10 @@ int RunSession(const Options& options) {
 }
 
 int RunBatch(const Options& options) {
-    return pqsim::RunBatchFile(options.batch, options.build, options.gameDir, options.plugin,
-                               options.trace, options.traceFilter, kPrinted);
+    const pqsim::Trace trace =
+        options.trace ? pqsim::Trace(options.traceFilter) : pqsim::Trace(std::nullopt);
+    return pqsim::RunBatchFile(options.batch, options.build, options.gameDir, options.plugin, trace,
+                               kPrinted);
 }
 
 // The host is booted, without the plug-in, so that the records are laid out as a game has them.

@@ -226,8 +226,8 @@ bool RunOnFile(const std::string& file, const std::string& gameDir, const std::s
             return true;
         fs::copy(text, fs::path(folder) / "text", failure);
         if (failure)
-            *failed = "cannot copy the text table " + ShownPath(text.string()) + ": " +
-                      failure.message();
+            *failed =
+                "cannot copy the text table " + ShownPath(text.string()) + ": " + failure.message();
         return !failure;
     };
     auto run = [&](const std::string& folder, std::string* failed) {

@@ -92,10 +92,10 @@ bool OpenBatch(const std::string& path, std::ifstream* in, std::string* error) {
     return true;
 }
 
-} // namespace
-
-bool RunScenario(const Scenario& scenario, int number, const std::string& plugin, bool trace,
-                 TraceFilter filter, const Output& output) {
+// Runs one scenario from a fresh start of host and plug-in and writes its line (the error line when
+// it cannot start, then false).
+bool RunScenario(const Scenario& scenario, int number, const std::string& plugin,
+                 const Trace& trace, const Output& output) {
     std::string error;
     // Puts the host's CALLs back and unloads the plug-in of the scenario before.
     sim::UnloadPlugin();
@@ -107,12 +107,28 @@ bool RunScenario(const Scenario& scenario, int number, const std::string& plugin
         for (const Step& step : scenario.steps) {
             RunStep(step, options);
         }
-        output.text(BatchJsonReport(number, trace, filter) + "\n");
+        output.text(BatchJsonReport(number, trace) + "\n");
     } else {
         output.text(ErrorLine(number, error) + "\n");
     }
     return started;
 }
+
+// Whether the file was read whole and had no bad line; if not, says so, a message per bad line.
+bool ReadWell(const std::ifstream& in, bool good, const std::string& problems,
+              const std::string& path, const Output& output) {
+    if (in.bad()) {
+        output.message("cannot read '" + ShownPath(path) + "'");
+        return false;
+    }
+    std::istringstream lines(problems);
+    for (std::string line; !good && std::getline(lines, line);) {
+        output.message(ShownPath(path) + ": " + line);
+    }
+    return good;
+}
+
+} // namespace
 
 bool ReadBatch(std::istream& in, const std::string& folder, int build, const std::string& gameDir,
                const std::function<void(const Scenario&)>& each, std::string* error) {
@@ -166,29 +182,8 @@ bool ReadBatch(std::istream& in, const std::string& folder, int build, const std
     return problems.empty();
 }
 
-bool ParseBatch(const std::string& text, const std::string& folder, int build,
-                const std::string& gameDir, std::vector<Scenario>* scenarios, std::string* error) {
-    std::istringstream lines(text);
-    return ReadBatch(
-        lines, folder, build, gameDir,
-        [scenarios](const Scenario& scenario) { scenarios->push_back(scenario); }, error);
-}
-
-int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin,
-             const Output& output, bool trace, TraceFilter filter) {
-    KeepOverflow(trace, &output);
-    int failed = 0;
-    for (size_t i = 0; i < scenarios.size(); ++i) {
-        failed += RunScenario(scenarios[i], static_cast<int>(i + 1), plugin, trace, filter, output)
-                      ? 0
-                      : 1;
-    }
-    sim::UnloadPlugin();
-    return failed;
-}
-
 int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
-                 const std::string& plugin, bool trace, TraceFilter filter, const Output& output) {
+                 const std::string& plugin, const Trace& trace, const Output& output) {
     std::ifstream in;
     std::string error;
     if (!OpenBatch(path, &in, &error)) {
@@ -208,15 +203,7 @@ int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
                 inOrder.push_back(scenario.gameDir);
         },
         &error);
-    if (in.bad()) {
-        output.message("cannot read '" + ShownPath(path) + "'");
-        return 2;
-    }
-    if (!good) {
-        std::istringstream lines(error);
-        for (std::string line; std::getline(lines, line);) {
-            output.message(ShownPath(path) + ": " + line);
-        }
+    if (!ReadWell(in, good, error, path, output)) {
         return 2;
     }
     if (count == 0) {
@@ -228,16 +215,17 @@ int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
             output.message("note: " + note);
         }
     }
+    // Then each scenario runs as it is read.
     if (!OpenBatch(path, &in, &error)) {
         output.message(error);
         return 2;
     }
-    KeepOverflow(trace, &output);
+    KeepOverflow(trace.has_value(), &output);
     int number = 0, failed = 0;
     ReadBatch(
         in, folder, build, defaultDir,
         [&](const Scenario& scenario) {
-            failed += RunScenario(scenario, ++number, plugin, trace, filter, output) ? 0 : 1;
+            failed += RunScenario(scenario, ++number, plugin, trace, output) ? 0 : 1;
         },
         &error);
     sim::UnloadPlugin();
