@@ -215,20 +215,24 @@ int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
             output.message("note: " + note);
         }
     }
-    // Then each scenario runs as it is read.
+    // Then each scenario runs as it is read. A file changed in between is checked again on the
+    // way: a bad line or a failed read fails the batch as it would have the first time.
     if (!OpenBatch(path, &in, &error)) {
         output.message(error);
         return 2;
     }
     KeepOverflow(trace.has_value(), &output);
     int number = 0, failed = 0;
-    ReadBatch(
+    good = ReadBatch(
         in, folder, build, defaultDir,
         [&](const Scenario& scenario) {
             failed += RunScenario(scenario, ++number, plugin, trace, output) ? 0 : 1;
         },
         &error);
     sim::UnloadPlugin();
+    if (!ReadWell(in, good, error, path, output)) {
+        return 2;
+    }
     return failed == 0 ? 0 : 1;
 }
 

@@ -34,7 +34,7 @@ bool ReadBatch(std::istream& in, const std::string& folder, int build, const std
 // BatchJsonReport line for it (with its calls through the filter when there is a trace), or
 // {"scenario": N, "error": "..."} when it cannot start. The exit status: 0; 1 if a scenario could
 // not start; 2 if the file cannot be read, has a bad line (each one a message, before anything
-// runs) or has no scenario at all.
+// runs, unless the file changed between the two reads) or has no scenario at all.
 int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
                  const std::string& plugin, const Trace& trace, const Output& output);
 

@@ -140,4 +140,22 @@ TEST(PqsimBatch, EachScenarioStartsFromAFreshPlugin) {
     }
 }
 
+// A file changed between the check and the run (here by the time the notes about its game folder
+// are said) is checked again as it runs: a line gone bad fails the batch, with its message.
+TEST(PqsimBatch, AFileChangedBeforeItsRunIsCheckedAgain) {
+    pqtest::TempFolder folder;
+    std::system(("mkdir " + folder.Path() + "/bare").c_str());
+    const std::string path = folder.Write("b.pqb", "game-dir bare\nframe\n");
+    Written written;
+    pqsim::Output output = Into(&written);
+    output.message = [&](const std::string& line) {
+        written.messages.push_back(line);
+        folder.Write("b.pqb", "game-dir bare\nframe\n---\njump\n");
+    };
+    EXPECT_EQ(pqsim::RunBatchFile(path, 1, "", pqtest::PluginPath(), std::nullopt, output), 2);
+    ASSERT_FALSE(written.messages.empty());
+    EXPECT_EQ(written.messages.back(), path + ": line 4: unknown step 'jump'");
+    EXPECT_EQ(written.lines.rfind("{\"scenario\":1,", 0), 0u) << written.lines;
+}
+
 } // namespace
