@@ -473,4 +473,9 @@ int ItemCheckStatus(const ItemCheck& check) {
     return CheckStatus(check.error, check.warnings);
 }
 
+CheckAnswer ItemCheckAnswer(const ItemCheck& check, const std::string& file) {
+    return {FormatItemCheck(check, file), ItemCheckJson(check, file), ItemCheckStatus(check),
+            !check.error.empty()};
+}
+
 } // namespace pqsim

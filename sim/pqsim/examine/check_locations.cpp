@@ -472,4 +472,9 @@ int LocationCheckStatus(const LocationCheck& check) {
     return CheckStatus(check.error, check.warnings);
 }
 
+CheckAnswer LocationCheckAnswer(const LocationCheck& check, const std::string& file) {
+    return {FormatLocationCheck(check, file), LocationCheckJson(check, file),
+            LocationCheckStatus(check), !check.error.empty()};
+}
+
 } // namespace pqsim

@@ -49,6 +49,15 @@ void WriteNotes(JsonWriter* out, const std::vector<Note>& notes, KindName kindNa
     out->EndArray();
 }
 
+// What a checker hands to pqsim's main: its report as text and as one JSON object (none for a
+// checker without one), its exit status, and whether it could not run (the text then says why, for
+// standard error).
+struct CheckAnswer {
+    std::string text, json;
+    int status = 2;
+    bool failed = false;
+};
+
 // 0 without warnings, 1 with, 2 when the check could not run.
 int CheckStatus(const std::string& error, int warnings);
 
