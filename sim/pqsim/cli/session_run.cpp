@@ -112,13 +112,13 @@ bool Screenshot(const Given& given, std::string* error) {
 
 } // namespace
 
-
 const Option kScript = {"--script", "FILE", "run the steps in FILE"};
 const Option kStep = {"-e", "STEP", "run one more step (after the script's; may be repeated)"};
-const Option kTrace = {"--trace", "[=FILTER]",
-                       "print every host call the plug-in made (in --batch: a \"calls\" list per "
-                       "scenario), through FILTER: all, or no-drawing (the live call pane's default)",
-                       CheckTraceFilter};
+const Option kTrace = {
+    "--trace", "[=FILTER]",
+    "print every host call the plug-in made (in --batch: a \"calls\" list per "
+    "scenario), through FILTER: all, or no-drawing (the live call pane's default)",
+    CheckTraceFilter};
 const Option kScreenshot = {"--screenshot", "FILE.png",
                             "at the end, write the last frame as a PNG picture", CheckPicture};
 
@@ -147,7 +147,8 @@ RunResult RunSession(const Common& common, const Given& given, const Output& out
         return Stopped(output, kExitFailure, error);
     }
     if (trace) {
-        EachTraceLine(true, *trace, [&output](const std::string& entry) { output.text(entry + "\n"); });
+        EachTraceLine(true, *trace,
+                      [&output](const std::string& entry) { output.text(entry + "\n"); });
     }
     return {0, common.json ? JsonReport() + "\n" : ReadableReport()};
 }
