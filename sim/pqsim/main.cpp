@@ -38,7 +38,12 @@ int Print(const pqsim::RunResult& result) {
 int main(int argc, char** argv) {
     pqsim::Given given;
     std::string error;
-    if (!pqsim::ParseCommandLine(argc, argv, pqsim::AllOptions(), &given, &error)) {
+    const pqsim::Parsed parsed =
+        pqsim::ParseCommandLine(argc, argv, pqsim::AllOptions(), &given, &error);
+    if (parsed == pqsim::Parsed::kUnknownOption) {
+        return Print(pqsim::Stopped(kPrinted, pqsim::kExitUsage, error));
+    }
+    if (parsed == pqsim::Parsed::kBadValue) {
         return Print({pqsim::kExitUsage, "pqsim: " + error + "\n" + pqsim::UsageText(), true});
     }
     if (given.Has(pqsim::kHelp.name) || given.Has(pqsim::kVersion.name)) {

@@ -28,7 +28,8 @@ const Option kPlugin = {
     "the plug-in library to load (default: the one beside this program, or ../plugin/)"};
 const Option kJson = {"--json", "", "write the report as one JSON line"};
 const Option kVersion = {"--version", "", "print the version and stop"};
-const Option kHelp = {"--help", "", "print this help and stop", nullptr, {"-h"}};
+// "/?" as Command Prompt's own programs take it.
+const Option kHelp = {"--help", "", "print this help and stop", nullptr, {"-h", "/?"}};
 
 Common CommonOf(const Given& given) {
     Common common;

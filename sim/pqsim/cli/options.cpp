@@ -1,6 +1,10 @@
 // Reading a command line through option rows: each argument is looked up once, by its name, one of
-// its other spellings, or (for an option whose value follows an '=') the part before the '='.
+// its other spellings, or (for an option whose value follows an '=') the part before the '='. One
+// that names no option is answered with what it was probably meant to be.
 #include "pqsim/cli/options.h"
+
+#include "pqsim/core/suggest.h"
+#include "pqsim/core/text.h"
 
 #include <algorithm>
 
@@ -28,6 +32,27 @@ const Option* Find(const std::string& argument, const std::vector<const Option*>
         }
     }
     return nullptr;
+}
+
+bool EndsWith(const std::string& text, const std::string& ending) {
+    return text.size() > ending.size() &&
+           Lower(text.substr(text.size() - ending.size())) == Lower(ending);
+}
+
+// Why an argument is refused, with what it was probably meant to be: a file given alone, by its
+// ending, is its option's value ("--script demo.pqs"); else the option of the nearest name.
+std::string Unknown(const std::string& argument, const std::vector<const Option*>& known) {
+    std::vector<std::string> names;
+    std::string meant;
+    for (const Option* option : known) {
+        names.push_back(option->name);
+        names.insert(names.end(), option->aliases.begin(), option->aliases.end());
+        if (argument[0] != '-' && *option->fileEnding && EndsWith(argument, option->fileEnding))
+            meant = "; did you mean " + std::string(option->name) + " " + argument + "?";
+    }
+    const std::string what = argument[0] == '-' ? "unknown option '" + argument + "'"
+                                                : "'" + argument + "' is not an option";
+    return what + (meant.empty() ? DidYouMean(argument, names) : meant) + " (usage: pqsim --help)";
 }
 
 } // namespace
@@ -61,30 +86,30 @@ std::vector<std::string> Given::All(const std::string& name) const {
     return values;
 }
 
-bool ParseCommandLine(int argc, const char* const* argv, const std::vector<const Option*>& known,
-                      Given* given, std::string* error) {
+Parsed ParseCommandLine(int argc, const char* const* argv, const std::vector<const Option*>& known,
+                        Given* given, std::string* error) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         bool afterEquals = false;
         const Option* option = Find(argument, known, &afterEquals);
         if (option == nullptr) {
-            *error = "unknown option '" + argument + "'";
-            return false;
+            *error = Unknown(argument, known);
+            return Parsed::kUnknownOption;
         }
         const bool nextIsValue = *option->value != 0 && !ValueAfterEquals(*option);
         if (nextIsValue && i + 1 >= argc) {
             *error = argument + " needs a value";
-            return false;
+            return Parsed::kBadValue;
         }
         std::string value = afterEquals   ? argument.substr(argument.find('=') + 1)
                             : nextIsValue ? argv[++i]
                                           : "";
         if ((afterEquals || nextIsValue) && option->check && !option->check(value, error)) {
-            return false;
+            return Parsed::kBadValue;
         }
         given->Add(option, value);
     }
-    return true;
+    return Parsed::kRead;
 }
 
 } // namespace pqsim

@@ -17,6 +17,8 @@ struct Option {
     // Whether the option takes that value; false with the message. Null: any value.
     bool (*check)(const std::string& value, std::string* error) = nullptr;
     std::vector<std::string> aliases = {}; // other spellings ("-h")
+    // The ending of the file it takes (".pqs"), for a file given alone: the option was forgotten.
+    const char* fileEnding = "";
 };
 
 // "--build N", "--trace[=FILTER]", "--json": the option as --help shows it.
@@ -37,9 +39,14 @@ class Given {
     std::vector<std::pair<const Option*, std::string>> entries_;
 };
 
-// Reads the command line through the known options; false with the reason for an unknown option, a
-// missing value or one the option's check refuses.
-bool ParseCommandLine(int argc, const char* const* argv, const std::vector<const Option*>& known,
-                      Given* given, std::string* error);
+enum class Parsed {
+    kRead,
+    kUnknownOption, // the reason says what was probably meant and where the usage is
+    kBadValue,      // a missing value, or one the option's check refuses
+};
+
+// Reads the command line through the known options; anything but kRead with the reason.
+Parsed ParseCommandLine(int argc, const char* const* argv, const std::vector<const Option*>& known,
+                        Given* given, std::string* error);
 
 } // namespace pqsim

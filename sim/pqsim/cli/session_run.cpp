@@ -112,7 +112,7 @@ bool Screenshot(const Given& given, std::string* error) {
 
 } // namespace
 
-const Option kScript = {"--script", "FILE", "run the steps in FILE"};
+const Option kScript = {"--script", "FILE", "run the steps in FILE", nullptr, {}, ".pqs"};
 const Option kStep = {"-e", "STEP", "run one more step (after the script's; may be repeated)"};
 const Option kTrace = {
     "--trace", "[=FILTER]",

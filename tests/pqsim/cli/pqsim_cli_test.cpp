@@ -228,6 +228,39 @@ TEST(PqsimCli, OptionsThatDoNotApplyAreRefused) {
         Expect(c, Pqsim(c.arguments, folder));
 }
 
+// A slip at the command line is one line saying what was probably meant and where the usage is:
+// the nearest option, or for a file given alone, its option; a bad value still shows the usage.
+// "/?" asks for the help, as in Command Prompt.
+TEST(PqsimCli, SlipsAreAnsweredInOneLine) {
+    Folder folder;
+    const std::string kUsage = " (usage: pqsim --help)\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"--scirpt s.pqs", "pqsim: unknown option '--scirpt'; did you mean --script?" + kUsage},
+        {"--Build 3", "pqsim: unknown option '--Build'; did you mean --build?" + kUsage},
+        {"--nothing-near", "pqsim: unknown option '--nothing-near'" + kUsage},
+        {"demo.pqs",
+         "pqsim: 'demo.pqs' is not an option; did you mean --script demo.pqs?" + kUsage},
+        {"-e frame runs.PQB",
+         "pqsim: 'runs.PQB' is not an option; did you mean --batch runs.PQB?" + kUsage},
+        {"Game.EXE",
+         "pqsim: 'Game.EXE' is not an option; did you mean --check-exe Game.EXE?" + kUsage},
+    };
+    for (const auto& [arguments, said] : cases) {
+        Result result = Pqsim(arguments, folder);
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_EQ(result.err, said) << arguments;
+        EXPECT_EQ(result.out, "") << arguments;
+    }
+    Result badValue = Pqsim("--build 9", folder);
+    EXPECT_EQ(badValue.status, 2);
+    EXPECT_NE(badValue.err.find("--build takes a number from 0 to 6, not '9'\nusage: pqsim "),
+              std::string::npos)
+        << badValue.err;
+    Result help = Pqsim("'/?'", folder);
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out, Pqsim("--help", folder).out);
+}
+
 // --batch --trace: each scenario's calls in its own line; --check-locations --json: data.
 TEST(PqsimCli, TracesAndChecksAsData) {
     Folder folder;
@@ -333,8 +366,8 @@ bool Accepted(const std::vector<std::string>& args, const pqsim::Run& run, std::
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
     pqsim::Given given;
-    if (!pqsim::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), pqsim::AllOptions(),
-                                 &given, why))
+    if (pqsim::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), pqsim::AllOptions(),
+                                &given, why) != pqsim::Parsed::kRead)
         return false;
     const pqsim::Run* chosen = pqsim::ChooseRun(given, why);
     if (chosen != nullptr && chosen != &run)
