@@ -79,6 +79,12 @@ const std::vector<Run> kRuns = {
      "[--build N] [--game-dir DIR] --map [--json]"},
 };
 
+// The run that no flag asks for.
+const Run& Session() {
+    return *std::find_if(kRuns.begin(), kRuns.end(),
+                         [](const Run& run) { return *run.flag.name == 0; });
+}
+
 // The runs the command line names by their flags, those that replace a session first.
 std::vector<const Run*> Named(const Given& given) {
     std::vector<const Run*> named;
@@ -171,7 +177,7 @@ const Run* ChooseRun(const Given& given, std::string* error) {
                  " are different runs: give one of them";
         return nullptr;
     }
-    const Run* run = named.empty() ? &kRuns.front() : named.front();
+    const Run* run = named.empty() ? &Session() : named.front();
     for (const auto& [option, value] : given.Entries()) {
         if (!Takes(*run, option)) {
             *error = NotFor(*option, *run);
