@@ -92,7 +92,7 @@ void OpenConsole(long frames, const std::string& gameDir, Memory* memory) {
         std::exit(2);
 }
 
-// Scenarios are read from the file one at a time and run, as pqsim --batch does after its check.
+// The batch run of pqsim --batch on a file of that many scenarios, sampled after each one's line.
 void Batch(long scenarios, const std::string& gameDir, Memory* memory) {
     const std::string path = "/tmp/memory_bench." + std::to_string(getpid()) + ".pqb";
     {
@@ -100,19 +100,9 @@ void Batch(long scenarios, const std::string& gameDir, Memory* memory) {
         for (long i = 0; i < scenarios; ++i)
             out << kScenario;
     }
-    std::ifstream in(path);
-    pqsim::KeepOverflow(false);
-    int number = 0;
-    std::string error;
-    pqsim::ReadBatch(
-        in, "", 1, gameDir,
-        [&](const pqsim::Scenario& scenario) {
-            pqsim::RunScenario(scenario, ++number, plugin, false, pqsim::TraceFilter::kAll,
-                               pqsim::Discarded());
-            memory->Sample();
-        },
-        &error);
-    sim::UnloadPlugin();
+    pqsim::Output output = pqsim::Discarded();
+    output.text = [memory](const std::string&) { memory->Sample(); };
+    pqsim::RunBatchFile(path, 1, gameDir, plugin, std::nullopt, output);
     std::remove(path.c_str());
 }
 

@@ -13,7 +13,8 @@ set(ROOMS
   "pqsim/run|sim.h keys.h pqsim/core/"
   "pqsim/live|sim.h keys.h pqsim/core/ pqsim/run/"
   "pqsim/examine|sim.h branch.h platform/platform.h pqsim/core/"
-  "pqsim|sim.h platform/platform.h pqsim/core/ pqsim/run/ pqsim/live/ pqsim/examine/"
+  "pqsim/cli|pqsim/core/ pqsim/run/ pqsim/live/ pqsim/examine/"
+  "pqsim|pqsim/core/ pqsim/cli/"
   "pqcheck|platform/platform.h pqsim/core/ pqsim/examine/"
 )
 

@@ -23,6 +23,15 @@ bool InTemporaryGameFolder(const char* prefix, const InFolder& fill, const InFol
     return ran;
 }
 
+bool CopyIntoGameFolder(const std::string& file, const std::string& to, std::string* error) {
+    std::error_code failure;
+    if (!fs::is_regular_file(file, failure) || !fs::copy_file(file, to, failure)) {
+        *error = "cannot read '" + ShownPath(file) + "'";
+        return false;
+    }
+    return true;
+}
+
 std::string CheckJson(const std::string& file, const std::string& error,
                       const std::function<void(JsonWriter* out)>& body) {
     JsonWriter out;
