@@ -120,13 +120,17 @@ TEST(Outcomes, ALogReadInTwoPartsTellsTheSame) {
             call.arguments[1].text.rfind("%63s %63s", 0) == 0)
             lineFrames.insert(call.frame);
     ASSERT_EQ(lineFrames.size(), 7u);
+    // The stream that took the calls before the cut is a value: each cut gets its own copy of one
+    // stream fed call by call, the same state as a fresh stream fed calls[0, cut).
+    pqsim::OutcomeStream before;
+    size_t added = 0;
     for (size_t cut = 0; cut <= calls.size(); ++cut) {
         if (cut % 25 != 0 && cut < calls.size() && lineFrames.count(calls[cut].frame) == 0 &&
             (cut == 0 || lineFrames.count(calls[cut - 1].frame) == 0))
             continue;
-        pqsim::OutcomeStream stream;
-        for (size_t i = 0; i < cut; ++i)
-            stream.Add(calls[i]);
+        for (; added < cut; ++added)
+            before.Add(calls[added]);
+        pqsim::OutcomeStream stream = before;
         std::vector<std::string> parts;
         for (const pqsim::LineOutcome& outcome :
              stream.Outcomes({calls.begin() + static_cast<long>(cut), calls.end()}))
