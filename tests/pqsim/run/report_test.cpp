@@ -411,8 +411,7 @@ TEST(Trace, HostEventsInTheReportNameTheCallBefore) {
 
 // Every step, `set` field and JSON member is described in docs/simulator.md. (Plain searches:
 // std::regex over the whole document took a minute under the emulator.)
-constexpr char kNameCharacters[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 TEST(Report, DocsNameEveryStepFieldAndMember) {
     std::ifstream in(std::string(PQ_SOURCE_DIR) + "/docs/simulator.md");
