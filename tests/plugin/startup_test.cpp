@@ -356,3 +356,124 @@ TEST(StartUp, AProtectionChangeRefusedAtOneSite) {
         sim::UnloadPlugin();
     }
 }
+
+namespace {
+
+// Which protection change of a load the Nth is, as the start-up makes them: in a known build the
+// probe's change and restore, then each site's change and restore (8 in all); in an unknown one
+// the probe's pair before each of the 164 bindings' translations and before each site's own.
+struct Refused {
+    enum What { kNothing, kProbeChange, kProbeRestore, kSiteChange, kSiteRestore } what;
+    int site; // for the site's two
+};
+
+Refused NthChange(int build, uint32_t n) {
+    const uint32_t sitesFrom =
+        build == 0 ? 2 * 164 + 1 : 3; // the first site's pair, or its probe's
+    const uint32_t perSite = build == 0 ? 4 : 2;
+    if (n < sitesFrom)
+        return {n % 2 ? Refused::kProbeChange : Refused::kProbeRestore, -1};
+    const uint32_t site = (n - sitesFrom) / perSite, at = (n - sitesFrom) % perSite;
+    if (site >= 3)
+        return {Refused::kNothing, -1};
+    if (perSite == 4 && at < 2)
+        return {at == 0 ? Refused::kProbeChange : Refused::kProbeRestore, -1};
+    return {at % 2 == perSite % 2 ? Refused::kSiteChange : Refused::kSiteRestore,
+            static_cast<int>(site)};
+}
+
+} // namespace
+
+// Whichever single protection change of the load is refused, and in every build: the build the
+// probe tells is found (at the next translation when its first change is refused), every slot
+// holds that build's address, each site is taken unless its own change was refused, a page stays
+// writable only where its restore was refused, no call is made beyond the one detection more, and
+// the host runs on through all three sites.
+TEST(StartUp, ASingleRefusedChangeAnywhereInTheLoad) {
+    for (int build = 0; build <= 6; ++build) {
+        const uint32_t calls = build == 0 ? 2 * (164 + 3) + 2 * 3 : 2 + 2 * 3;
+        for (uint32_t n = 1; n <= calls + 1; ++n) {
+            if (build == 0 && n > 6 && n < 2 * 164 - 3)
+                continue; // the bindings' probe pairs are all alike
+            const Refused refused = NthChange(build, n);
+            SCOPED_TRACE("build " + std::to_string(build) + ", change " + std::to_string(n));
+            ASSERT_TRUE(Boot(build));
+            sim::RefuseProtectCall(n);
+            ASSERT_TRUE(Load());
+            EXPECT_EQ(*Symbol<int32_t>("CurrentHostBuild"), build);
+            const uint32_t* slots = Symbol<uint32_t>("HostBindingTable");
+            for (int i = 0; i < kBoundCount; ++i)
+                ASSERT_EQ(slots[i], sim::Translate(build, kBoundReferences[i])) << "slot " << i;
+            const bool changeRefused =
+                refused.what == Refused::kProbeChange || refused.what == Refused::kSiteChange;
+            const bool detectedAgain = build != 0 && refused.what == Refused::kProbeChange;
+            EXPECT_EQ(sim::ProtectLog().size(), calls - changeRefused + 2 * detectedAgain);
+            for (int i = 0; i < 3; ++i) {
+                const bool left = refused.what == Refused::kSiteChange && refused.site == i;
+                const bool open = refused.what == Refused::kSiteRestore && refused.site == i;
+                EXPECT_EQ(sim::SiteTarget(kSites[i]) == sim::HostSiteTarget(kSites[i]), left)
+                    << kHooks[i];
+                EXPECT_EQ(sim::PageProtection(sim::SiteAddress(kSites[i])),
+                          open ? sim::kPageExecuteReadWrite : sim::kPageExecuteRead)
+                    << kHooks[i];
+            }
+            EXPECT_EQ(sim::PageProtection(sim::kProbeAddress),
+                      refused.what == Refused::kProbeRestore ? sim::kPageExecuteReadWrite
+                                                             : sim::kPageExecuteRead);
+            EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
+            EXPECT_EQ(sim::PassKey(kBackspace), sim::kKeyTargetResult);
+            EXPECT_EQ(sim::PassGameStart(), sim::kStartTargetResult);
+            EXPECT_TRUE(sim::StrayWrites().empty());
+            sim::UnloadPlugin();
+        }
+    }
+}
+
+// The probe's changes all refused: the build stays unknown in every build, every slot keeps its
+// reference address, and a site is taken only where build 1's address is that build's site too
+// (all three in build 1 and an unknown one, the key site in build 4); the others keep the host's
+// CALL, and the host runs on.
+TEST(StartUp, ProbeRefusedEverywhereBindsBuildOnesAddresses) {
+    for (int build = 0; build <= 6; ++build) {
+        SCOPED_TRACE("build " + std::to_string(build));
+        ASSERT_TRUE(Boot(build));
+        sim::RefuseProtectAt(sim::kProbeAddress + 5, true);
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(*Symbol<int32_t>("CurrentHostBuild"), 0);
+        const uint32_t* slots = Symbol<uint32_t>("HostBindingTable");
+        for (int i = 0; i < kBoundCount; ++i)
+            ASSERT_EQ(slots[i], kBoundReferences[i]) << "slot " << i;
+        for (int i = 0; i < 3; ++i) {
+            const bool atBuildOnes = sim::SiteAddress(kSites[i]) == sim::kSiteReference[i];
+            EXPECT_EQ(sim::InPlugin(sim::SiteTarget(kSites[i])), atBuildOnes) << kHooks[i];
+        }
+        EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
+        EXPECT_EQ(sim::PassKey(kBackspace), sim::kKeyTargetResult);
+        EXPECT_EQ(sim::PassGameStart(), sim::kStartTargetResult);
+        EXPECT_TRUE(sim::StrayWrites().empty());
+        sim::UnloadPlugin();
+    }
+}
+
+// Should the build be found only by a site's translation, after every binding was made with the
+// build unknown, every slot is bound again in it before the site is rewritten.
+TEST(StartUp, BuildFoundAtASiteBindsEverySlotAgain) {
+    ASSERT_TRUE(Boot(2));
+    sim::RefuseProtectAt(sim::kProbeAddress, true);
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(*Symbol<int32_t>("CurrentHostBuild"), 0);
+    sim::RefuseProtectAt(sim::kProbeAddress, false);
+    Symbol<void()>("InstallHooks")();
+    EXPECT_EQ(*Symbol<int32_t>("CurrentHostBuild"), 2);
+    const uint32_t* slots = Symbol<uint32_t>("HostBindingTable");
+    for (int i = 0; i < kBoundCount; ++i)
+        ASSERT_EQ(slots[i], sim::Translate(2, kBoundReferences[i])) << "slot " << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sim::SymbolAt(sim::SiteTarget(kSites[i])), kHooks[i]);
+    sim::PassFrame(); // the first frame reads the item file through the host's scans
+    Toggle();
+    Type("PLAYER HEALTH GET");
+    Enter();
+    EXPECT_EQ(sim::Messages(), (std::vector<std::string>{"Input accepted"}));
+    sim::UnloadPlugin();
+}
