@@ -1,6 +1,7 @@
 // The six generators: key streams, command lines, item definition files, saved-locations files,
 // the mission table and the start-up. Each draws from one engine seeded by (seed, kind, case
 // number) only.
+#include "branch.h"
 #include "fuzz_case.h"
 #include "sim.h"
 
@@ -478,48 +479,49 @@ void Poke(uint32_t address, uint32_t byte, std::vector<std::string>* steps) {
     steps->push_back("poke " + Hex(address) + " " + std::to_string(byte & 0xFF));
 }
 
+// Whether the probe word is that of a build other than the host's.
+bool AnotherBuildsWord(uint32_t word, int build) {
+    for (int other = 1; other <= sim::kLastBuild; ++other)
+        if (other != build && sim::kProbeWords[other] == word)
+            return true;
+    return false;
+}
+
 // A site's CALL made something else (put back after the load, as the host's code would not run)
 // or pointed at another host routine; bytes beside the probe word; and in an unknown build or
 // build 1, the word itself, never into another build's (a host that lies about its build is not
 // one the plug-in can tell).
 void Pokes(Random& random, int build, std::vector<std::string>* steps,
            std::vector<std::string>* after) {
+    const uint32_t call = static_cast<uint32_t>(sim::Branch::kCall);
     for (uint32_t reference : sim::kSiteReference) {
         const uint32_t site = sim::Translate(build, reference);
         const uint64_t what = random.Below(10);
         if (what == 0) {
-            uint32_t opcode = static_cast<uint32_t>(random.Below(256));
-            opcode = opcode == 0xE8 ? 0x90 : opcode;
-            Poke(site, opcode, steps);
-            Poke(site, 0xE8, after);
+            const uint32_t opcode = static_cast<uint32_t>(random.Below(256));
+            Poke(site, opcode == call ? 0x90 : opcode, steps); // 0x90: NOP
+            Poke(site, call, after);
         } else if (what == 1) {
             const uint32_t routine = sim::AddressOf(build, random.Pick(kArgumentlessRoutines));
-            const uint32_t displacement = routine - (site + 5);
-            for (uint32_t b = 0; b < 4; ++b)
-                Poke(site + 1 + b, displacement >> (8 * b), steps);
+            const auto bytes = sim::EncodeBranch(sim::Branch::kCall, site, routine);
+            for (uint32_t b = 1; b < sim::kBranchSize; ++b)
+                Poke(site + b, bytes[b], steps);
         }
     }
     if (!random.Percent(20))
         return;
-    uint8_t word[4];
-    for (uint32_t b = 0; b < 4; ++b)
-        word[b] = static_cast<uint8_t>(sim::kProbeWords[build] >> (8 * b));
+    uint32_t word = sim::kProbeWords[build];
     const uint32_t first = build <= 1 ? 0 : 4; // the word's bytes only where build 1's layout holds
     const int64_t pokes = random.Between(1, 4);
     for (int64_t i = 0; i < pokes; ++i) {
         const uint32_t at = first + static_cast<uint32_t>(random.Below(16 - first));
         const uint32_t byte = static_cast<uint32_t>(random.Below(256));
         if (at < 4) {
-            uint8_t changed[4] = {word[0], word[1], word[2], word[3]};
-            changed[at] = static_cast<uint8_t>(byte);
-            const uint32_t value = changed[0] | changed[1] << 8 | changed[2] << 16 |
-                                   static_cast<uint32_t>(changed[3]) << 24;
-            bool another = false;
-            for (int b = 1; b <= sim::kLastBuild; ++b)
-                another = another || (b != build && sim::kProbeWords[b] == value);
-            if (another)
+            const uint32_t shift = 8 * at;
+            const uint32_t changed = (word & ~(0xFFu << shift)) | byte << shift;
+            if (AnotherBuildsWord(changed, build))
                 continue;
-            word[at] = static_cast<uint8_t>(byte);
+            word = changed;
         }
         Poke(sim::kProbeAddress + at, byte, steps);
     }
