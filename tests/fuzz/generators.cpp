@@ -439,10 +439,11 @@ uint64_t LoadProtectCalls(int build) {
     return build == 0 ? 2 * (164 + 3) + 2 * 3 : 2 + 2 * 3;
 }
 
-// Host routines that take no argument and answer nothing, which a site's CALL may be pointed at
-// without the host's own code crashing when it passes.
-const char* const kArgumentlessRoutines[] = {"ResetTextState1", "ResetTextState2",
-                                             "ResetTextState3", "ResetTextState4"};
+// Host routines that take no argument, which a site's CALL may be pointed at without the host's
+// own code crashing when it passes. Each answers a host record or null, the same on the Linux and
+// the Windows stand-in (a routine that answers nothing would leave whatever the compiler left in
+// the result register, and the two runs' reports of what the site returned would differ).
+const char* const kArgumentlessRoutines[] = {"GetPlayerCharacter", "GetPlayerVehicle"};
 
 // A refusal chosen among the load's protection changes: by its position (mostly among the first
 // few, where the probe's and the sites' are in a known build), at an address (the probe's bytes, a
