@@ -382,6 +382,24 @@ Refused NthChange(int build, uint32_t n) {
             static_cast<int>(site)};
 }
 
+// The plug-in's build, and every slot holding its reference address as that build has it (an
+// unknown build's: as it is).
+void ExpectBoundIn(int build) {
+    EXPECT_EQ(*Symbol<int32_t>("CurrentHostBuild"), build);
+    const uint32_t* slots = Symbol<uint32_t>("HostBindingTable");
+    for (int i = 0; i < kBoundCount; ++i)
+        ASSERT_EQ(slots[i], sim::Translate(build, kBoundReferences[i])) << "slot " << i;
+}
+
+// The host passes each site and its own routine's result comes back, and nothing was written
+// where the plug-in may not write.
+void ExpectHostRunsOn() {
+    EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
+    EXPECT_EQ(sim::PassKey(kBackspace), sim::kKeyTargetResult);
+    EXPECT_EQ(sim::PassGameStart(), sim::kStartTargetResult);
+    EXPECT_TRUE(sim::StrayWrites().empty());
+}
+
 } // namespace
 
 // Whichever single protection change of the load is refused, and in every build: the build the
@@ -400,10 +418,7 @@ TEST(StartUp, ASingleRefusedChangeAnywhereInTheLoad) {
             ASSERT_TRUE(Boot(build));
             sim::RefuseProtectCall(n);
             ASSERT_TRUE(Load());
-            EXPECT_EQ(*Symbol<int32_t>("CurrentHostBuild"), build);
-            const uint32_t* slots = Symbol<uint32_t>("HostBindingTable");
-            for (int i = 0; i < kBoundCount; ++i)
-                ASSERT_EQ(slots[i], sim::Translate(build, kBoundReferences[i])) << "slot " << i;
+            ASSERT_NO_FATAL_FAILURE(ExpectBoundIn(build));
             const bool changeRefused =
                 refused.what == Refused::kProbeChange || refused.what == Refused::kSiteChange;
             const bool detectedAgain = build != 0 && refused.what == Refused::kProbeChange;
@@ -420,10 +435,7 @@ TEST(StartUp, ASingleRefusedChangeAnywhereInTheLoad) {
             EXPECT_EQ(sim::PageProtection(sim::kProbeAddress),
                       refused.what == Refused::kProbeRestore ? sim::kPageExecuteReadWrite
                                                              : sim::kPageExecuteRead);
-            EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
-            EXPECT_EQ(sim::PassKey(kBackspace), sim::kKeyTargetResult);
-            EXPECT_EQ(sim::PassGameStart(), sim::kStartTargetResult);
-            EXPECT_TRUE(sim::StrayWrites().empty());
+            ExpectHostRunsOn();
             sim::UnloadPlugin();
         }
     }
@@ -439,18 +451,12 @@ TEST(StartUp, ProbeRefusedEverywhereBindsBuildOnesAddresses) {
         ASSERT_TRUE(Boot(build));
         sim::RefuseProtectAt(sim::kProbeAddress + 5, true);
         ASSERT_TRUE(Load());
-        EXPECT_EQ(*Symbol<int32_t>("CurrentHostBuild"), 0);
-        const uint32_t* slots = Symbol<uint32_t>("HostBindingTable");
-        for (int i = 0; i < kBoundCount; ++i)
-            ASSERT_EQ(slots[i], kBoundReferences[i]) << "slot " << i;
+        ASSERT_NO_FATAL_FAILURE(ExpectBoundIn(0));
         for (int i = 0; i < 3; ++i) {
             const bool atBuildOnes = sim::SiteAddress(kSites[i]) == sim::kSiteReference[i];
             EXPECT_EQ(sim::InPlugin(sim::SiteTarget(kSites[i])), atBuildOnes) << kHooks[i];
         }
-        EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
-        EXPECT_EQ(sim::PassKey(kBackspace), sim::kKeyTargetResult);
-        EXPECT_EQ(sim::PassGameStart(), sim::kStartTargetResult);
-        EXPECT_TRUE(sim::StrayWrites().empty());
+        ExpectHostRunsOn();
         sim::UnloadPlugin();
     }
 }
@@ -464,10 +470,7 @@ TEST(StartUp, BuildFoundAtASiteBindsEverySlotAgain) {
     ASSERT_EQ(*Symbol<int32_t>("CurrentHostBuild"), 0);
     sim::RefuseProtectAt(sim::kProbeAddress, false);
     Symbol<void()>("InstallHooks")();
-    EXPECT_EQ(*Symbol<int32_t>("CurrentHostBuild"), 2);
-    const uint32_t* slots = Symbol<uint32_t>("HostBindingTable");
-    for (int i = 0; i < kBoundCount; ++i)
-        ASSERT_EQ(slots[i], sim::Translate(2, kBoundReferences[i])) << "slot " << i;
+    ASSERT_NO_FATAL_FAILURE(ExpectBoundIn(2));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(sim::SymbolAt(sim::SiteTarget(kSites[i])), kHooks[i]);
     sim::PassFrame(); // the first frame reads the item file through the host's scans
