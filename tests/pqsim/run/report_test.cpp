@@ -121,6 +121,20 @@ const Case kCases[] = {
       R"({"address":"0x4a6504","size":5,"new":"0x40","old":"0x20","ok":true},)",
       R"("name":"key","address":"0x602508","leadsTo":"plugin",)",
       R"({"address":"0x633000","protection":"0x40","atBoot":"0x20"}],)"}},
+    {"the probe's first change refused: the next translation finds the build, every slot is "
+     "bound in it, and the item file, a saved place and a command go through the host's scans",
+     2,
+     "unload\nset protect.refuseCall 1\nload\nframe\nstart\nsay TP harbour\n"
+     "say CREATE DARTMOOR\nsay PLAYER HEALTH GET\n",
+     {R"({"address":"0x4a4f48","size":5,"new":"0x20","old":"0x40","ok":true},)"
+      R"({"address":"0x6339d0","size":16,"new":"0x40","old":"0x0","ok":false},)"
+      R"({"address":"0x6339d0","size":16,"new":"0x40","old":"0x20","ok":true},)"
+      R"({"address":"0x6339d0","size":16,"new":"0x20","old":"0x40","ok":true},)"
+      R"({"address":"0x4a6504","size":5,"new":"0x40","old":"0x20","ok":true},)",
+      R"({"address":"0x4a4f48","size":5,"new":"0x20","old":"0x40","ok":true}],"pages":)",
+      R"("x":1000.500,"y":-200.000,)", R"("created":[{"model":130,)",
+      R"({"line":"PLAYER HEALTH GET","verdict":"accepted","message":"Input accepted",)"
+      R"("value":"Player health: 100.000"})"}},
     {"the player's vehicle keeps its bytes 0x50 and 0x1FB when CREATE makes another",
      1,
      "frame\nset vehicle.present 1\nsay CREATE DARTMOOR\n",
