@@ -6,8 +6,14 @@ JOBS  ?= $(shell nproc)
 # The one version number: the project() line of CMakeLists.txt (also in the DLL and pqsim --version).
 VERSION := $(shell sed -n 's/^project[(]Pocketquill VERSION \([0-9.]*\)[ )].*/\1/p' CMakeLists.txt)
 PHASE := @bash scripts/phase
+# The time the release's programs and archive entries carry: the last commit's, unless given (the
+# usual SOURCE_DATE_EPOCH), so that the same commit gives the same bytes (docs/releasing.md).
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 
-.PHONY: all setup build linux windows sanitize dll dist test check fuzz fuzz-dll memory bench-dll \
+.PHONY: all setup build linux windows sanitize dll dist archives test check fuzz fuzz-dll memory bench-dll \
         demo play format format-check clean coverage mutate
 
 all: build
@@ -25,9 +31,12 @@ sanitize:
 	$(PHASE) "configure sanitizer" cmake --preset linux32-sanitize -DPQ_WERROR=ON >/dev/null
 	$(PHASE) "build sanitizer" cmake --build --preset linux32-sanitize -j $(JOBS)
 
+# WINDOWS_TARGETS: only these targets of the Windows tree (all by default).
 windows:
-	$(PHASE) "configure Windows" cmake --preset windows -DPQ_WERROR=ON >/dev/null
-	$(PHASE) "build Windows" cmake --build --preset windows -j $(JOBS)
+	$(PHASE) "configure Windows" cmake --preset windows -DPQ_WERROR=ON \
+	  -DPQ_SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) >/dev/null
+	$(PHASE) "build Windows" cmake --build --preset windows -j $(JOBS) \
+	  $(if $(WINDOWS_TARGETS),--target $(WINDOWS_TARGETS))
 
 # The shipped DLL is stripped; build-win/plugin/PQConsole.dll keeps its debug information for
 # reading a crash report.
@@ -37,10 +46,15 @@ dll: windows
 	@echo "dist/PQConsole.dll"
 
 # What a player downloads, dist/Pocketquill-VERSION.zip, and what a modder does,
-# dist/Pocketquill-VERSION-modkit.zip. The one check of the shipped DLL comes first.
-dist: setup dll
+# dist/Pocketquill-VERSION-modkit.zip, each with its files' sums inside, and the sums of the two
+# beside them, dist/SHA256SUMS.txt. The one check of the shipped DLL comes first. `archives` is the
+# same without the set-up check (docs/releasing.md).
+dist: setup archives
+
+archives: dll
 	$(PHASE) "check DLL, archives" bash -c 'bash scripts/check-dll dist/PQConsole.dll $(VERSION) && \
-	  bash scripts/dist $(VERSION) && bash scripts/modkit $(VERSION)'
+	  bash scripts/dist $(VERSION) && bash scripts/modkit $(VERSION) && cd dist && \
+	  sha256sum Pocketquill-$(VERSION).zip Pocketquill-$(VERSION)-modkit.zip >SHA256SUMS.txt'
 
 build: linux dll
 

@@ -22,7 +22,7 @@ constexpr DllBudget kDllBudgets[] = {
     {"TP to the 64th place submitted", {2420, 2420, 2420, 2420, 2420, 2420}},
     {"first frame, full item file", {165000, 165000, 165000, 165000, 165000, 165000}},
     {"game start, 64 saved places", {2650, 2650, 2650, 2650, 2650, 2650}},
-    {"load (static initialisers)", {5600, 23300, 22600, 19250, 21100, 23850}},
+    {"load (static initialisers)", {5200, 22850, 22200, 18850, 20700, 23450}},
 };
 
 } // namespace bench

@@ -1,11 +1,12 @@
 // Counts the shipped DLL's instructions per pass from the emulator's execution log of one
-// dll_passes run under Wine (scripts/bench-dll): one line per instruction executed in the
-// logged ranges, cut into passes by PassMark's instruction.
+// dll_passes run under Wine (scripts/bench-dll): every instruction executed in the logged ranges
+// (bench/execution_log.h), cut into passes by PassMark's instruction.
 //   dll_counts WHERE PASSES DLL LOG...           the counts, as markdown rows
 //   dll_counts --check WHERE PASSES DLL LOG...   the budgets; exit status 1 when one is broken
 // WHERE is `dll_passes --where`'s output, PASSES the run's, DLL the file that was loaded; of the
 // LOGs (one per process), the one holding the marks is read.
 #include "bench/dll_budgets.h"
+#include "bench/execution_log.h"
 #include "sim.h"
 
 #include <algorithm>
@@ -124,18 +125,6 @@ class DllFile {
     std::vector<uint8_t> bytes_;
 };
 
-// The instruction's address in a log line: "Trace N: HOST [CS_BASE/PC/FLAGS/CFLAGS] ...".
-bool AddressOf(const std::string& line, uint32_t* address) {
-    const size_t open = line.find('[');
-    if (line.rfind("Trace ", 0) != 0 || open == std::string::npos)
-        return false;
-    const size_t slash = line.find('/', open);
-    if (slash == std::string::npos)
-        return false;
-    *address = static_cast<uint32_t>(std::strtoul(line.c_str() + slash + 1, nullptr, 16));
-    return true;
-}
-
 // Each window between two marks is a pass. A run of msvcrt instructions is the DLL's when the
 // last instruction logged before it outside msvcrt was the DLL's and did not return: the DLL
 // called it. (Host routines are entered through the host range's stubs, which are logged.)
@@ -188,14 +177,15 @@ class Counter {
 std::vector<Tally> CountLogs(const Where& where, const DllFile& dll,
                              const std::vector<std::string>& logs, size_t passes) {
     std::vector<Tally> found;
+    std::string unread;
     for (const std::string& path : logs) {
-        std::ifstream in(path);
         Counter counter(where, dll);
-        std::string line;
-        uint32_t address;
-        while (std::getline(in, line))
-            if (AddressOf(line, &address))
-                counter.Take(address);
+        std::string error;
+        if (!bench::ReplayExecutionLog(
+                path, [&](uint32_t address) { counter.Take(address); }, &error)) {
+            unread += "\n" + error;
+            continue;
+        }
         if (counter.Tallies().size() != passes || !counter.Closed())
             continue;
         if (!found.empty())
@@ -203,7 +193,7 @@ std::vector<Tally> CountLogs(const Where& where, const DllFile& dll,
         found = counter.Tallies();
     }
     if (found.empty())
-        Fail("no log holds the marks of all " + std::to_string(passes) + " passes");
+        Fail("no log holds the marks of all " + std::to_string(passes) + " passes" + unread);
     return found;
 }
 

@@ -2,6 +2,9 @@
 // scenarios, run in this process the way pqsim runs them, the heap and mappings sampled as they go.
 //   memory_bench [--frames N]... [--scenarios N]... [--check] [--plugin FILE]
 // --check fails (exit 1) when the longest run of a kind needs 10% more than its shortest.
+//   memory_bench --growth [--plugin FILE]
+// the short check (the CTest memory_flat): fails when the heap in use still rises once a run is
+// warm, judged by its slope over a few thousand frames and a hundred scenarios.
 #include "keys.h"
 #include "pqsim/core/log_overflow.h"
 #include "pqsim/run/batch.h"
@@ -34,7 +37,14 @@ const char kScenario[] = "toggle\nsay TIME GET\nframe 3\n---\n";
 // the program's, and a native run shows the same figures.
 struct Memory {
     size_t heap = 0, mapped = 0;
+    std::vector<size_t> inUse; // the heap in use after each step of the run
     void Sample() {
+        struct mallinfo2 info = mallinfo2();
+        inUse.push_back(info.uordblks + info.hblkhd);
+        Peaks();
+    }
+    // Only the peaks: after the report, whose buffers are not a step's.
+    void Peaks() {
         struct mallinfo2 info = mallinfo2();
         heap = std::max(heap, info.uordblks + info.hblkhd);
         mapped = std::max(mapped, Mapped());
@@ -77,22 +87,23 @@ void Boot(const std::string& gameDir) {
     }
 }
 
-void OpenConsole(long frames, const std::string& gameDir, Memory* memory) {
+void OpenConsole(long frames, const std::string& gameDir, Memory* memory,
+                 long framesPerStep = kFramesPerStep) {
     pqsim::KeepOverflow(false);
     Boot(gameDir);
     pqsim::RunStep(StepOf("toggle"));
-    const pqsim::Step step = StepOf("frame " + std::to_string(kFramesPerStep));
-    for (long done = 0; done < frames; done += kFramesPerStep) {
+    const pqsim::Step step = StepOf("frame " + std::to_string(framesPerStep));
+    for (long done = 0; done < frames; done += framesPerStep) {
         pqsim::RunStep(step);
         memory->Sample();
     }
     const size_t report = pqsim::JsonReport().size(); // what pqsim prints at the end
-    memory->Sample();
+    memory->Peaks();
     if (report == 0)
         std::exit(2);
 }
 
-// Scenarios are read from the file one at a time and run, as pqsim --batch does after its check.
+// The batch run of pqsim --batch on a file of that many scenarios, sampled after each one's line.
 void Batch(long scenarios, const std::string& gameDir, Memory* memory) {
     const std::string path = "/tmp/memory_bench." + std::to_string(getpid()) + ".pqb";
     {
@@ -100,19 +111,9 @@ void Batch(long scenarios, const std::string& gameDir, Memory* memory) {
         for (long i = 0; i < scenarios; ++i)
             out << kScenario;
     }
-    std::ifstream in(path);
-    pqsim::KeepOverflow(false);
-    int number = 0;
-    std::string error;
-    pqsim::ReadBatch(
-        in, "", 1, gameDir,
-        [&](const pqsim::Scenario& scenario) {
-            pqsim::RunScenario(scenario, ++number, plugin, false, pqsim::TraceFilter::kAll,
-                               pqsim::Discarded());
-            memory->Sample();
-        },
-        &error);
-    sim::UnloadPlugin();
+    pqsim::Output output = pqsim::Discarded();
+    output.text = [memory](const std::string&) { memory->Sample(); };
+    pqsim::RunBatchFile(path, 1, gameDir, plugin, std::nullopt, output);
     std::remove(path.c_str());
 }
 
@@ -120,14 +121,60 @@ bool Flat(const std::vector<Run>& runs) {
     return runs.size() < 2 || runs.back().memory.heap * 10 <= runs.front().memory.heap * 11;
 }
 
+// ---- The growth check ----
+//
+// An open console's heap in use is the same to the byte from frame to frame once the call log has
+// filled its window (about 1,700 frames); a batch's rises by ten to twenty bytes a scenario, in
+// steps of a kilobyte or so (the C library's records of each library loaded). So after a warm-up
+// each run may rise by at most an allowance: a leaked block a frame (16 bytes at least, with
+// malloc's header) is 160 KB over the frames, and a string grown by a few bytes a frame still
+// doubles its buffer in them; a block of 64 bytes leaked a scenario is 6.4 KB over the scenarios.
+// (The long runs' check above, 10% of the peak, lets 16 bytes a frame through: 1.3 MB of 14.5.)
+constexpr long kWarmFrames = 3000, kGrowthFrames = 10000, kGrowthFrameStep = 1000;
+constexpr size_t kFrameAllowance = 10000; // bytes over kGrowthFrames: one a frame
+constexpr long kWarmScenarios = 20, kGrowthScenarios = 100;
+constexpr size_t kScenarioAllowance = 5000; // bytes over kGrowthScenarios: fifty a scenario
+
+// How far the heap in use rose above its sample at the end of the warm-up; prints the samples.
+size_t RiseAfter(const std::vector<size_t>& samples, size_t warm, const char* unit, long per,
+                 std::FILE* table) {
+    size_t rise = 0;
+    for (size_t i = warm; i < samples.size(); ++i) {
+        rise = std::max(rise, samples[i] > samples[warm - 1] ? samples[i] - samples[warm - 1] : 0);
+        std::fprintf(table, "%s%ld: %zu bytes in use\n", unit, long(i + 1) * per, samples[i]);
+    }
+    return rise;
+}
+
+int CheckGrowth(const std::string& gameDir, std::FILE* table) {
+    Memory frames, batch;
+    OpenConsole(kWarmFrames + kGrowthFrames, gameDir, &frames, kGrowthFrameStep);
+    Batch(kWarmScenarios + kGrowthScenarios, gameDir, &batch);
+    const size_t frameRise =
+        RiseAfter(frames.inUse, kWarmFrames / kGrowthFrameStep, "frame ", kGrowthFrameStep, table);
+    const size_t scenarioRise = RiseAfter(batch.inUse, kWarmScenarios, "scenario ", 1, table);
+    std::fprintf(table,
+                 "after the warm-up: %zu bytes more over %ld frames (at most %zu), %zu over "
+                 "%ld scenarios (at most %zu)\n",
+                 frameRise, kGrowthFrames, kFrameAllowance, scenarioRise, kGrowthScenarios,
+                 kScenarioAllowance);
+    if (frameRise > kFrameAllowance || scenarioRise > kScenarioAllowance) {
+        std::fprintf(stderr, "FAILED: the heap in use grew with the length of the run\n");
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<long> frames, scenarios;
-    bool check = false;
+    bool check = false, growth = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--check") == 0)
             check = true;
+        else if (std::strcmp(argv[i], "--growth") == 0)
+            growth = true;
         else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
             frames.push_back(std::atol(argv[++i]));
         else if (std::strcmp(argv[i], "--scenarios") == 0 && i + 1 < argc)
@@ -136,7 +183,7 @@ int main(int argc, char** argv) {
             plugin = argv[++i];
         else {
             std::fprintf(stderr, "usage: memory_bench [--frames N]... [--scenarios N]... [--check] "
-                                 "[--plugin FILE]\n");
+                                 "[--plugin FILE] | --growth [--plugin FILE]\n");
             return 2;
         }
     }
@@ -149,6 +196,8 @@ int main(int argc, char** argv) {
     std::FILE* table = fdopen(dup(1), "w");
     if (table == nullptr || !std::freopen("/dev/null", "w", stdout))
         return 2;
+    if (growth)
+        return CheckGrowth(gameDir, table);
     std::vector<Run> frameRuns, batchRuns;
     auto measure = [table](const std::string& name, auto body) {
         Run run{name, {}, 0};

@@ -13,7 +13,8 @@ set(ROOMS
   "pqsim/run|sim.h keys.h platform/platform.h pqsim/core/"
   "pqsim/live|sim.h keys.h platform/platform.h pqsim/core/ pqsim/run/"
   "pqsim/examine|sim.h branch.h platform/platform.h pqsim/core/"
-  "pqsim|sim.h platform/platform.h pqsim/core/ pqsim/run/ pqsim/live/ pqsim/examine/"
+  "pqsim/cli|pqsim/core/ pqsim/run/ pqsim/live/ pqsim/examine/"
+  "pqsim|platform/platform.h pqsim/core/ pqsim/cli/"
   "pqcheck|platform/platform.h pqsim/core/ pqsim/examine/"
 )
 
@@ -23,13 +24,18 @@ foreach(row ${ROOMS})
   list(GET fields 0 room)
   list(GET fields 1 allowed)
   separate_arguments(allowed)
-  list(APPEND allowed "${room}/")
   file(GLOB sources "${SIM_DIR}/${room}/*.cpp" "${SIM_DIR}/${room}/*.h")
   foreach(source ${sources})
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})
       string(REGEX REPLACE ".*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
-      set(ok FALSE)
+      # The room's own headers lie in its folder, not in a room below it (pqsim/ is not pqsim/run/).
+      get_filename_component(folder "${header}" DIRECTORY)
+      if(folder STREQUAL room)
+        set(ok TRUE)
+      else()
+        set(ok FALSE)
+      endif()
       foreach(prefix ${allowed})
         string(FIND "${header}" "${prefix}" at)
         if(at EQUAL 0)

@@ -448,7 +448,7 @@ def mutated_text(mutant):
 # ---- the run --------------------------------------------------------------------------------
 
 
-def main():
+def arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--count", type=int, default=150)
@@ -456,114 +456,146 @@ def main():
     parser.add_argument("--list", action="store_true", help="print the candidates and stop")
     parser.add_argument("--only", nargs="+", metavar="ID", help="run these mutants only")
     parser.add_argument("--remap", action="store_true", help="map which test reaches which line anew")
-    args = parser.parse_args()
+    return parser.parse_args()
 
-    listed = equivalents()
+
+def mutants_in_order(args):
+    """The seed's candidates, or the mutants --only names."""
     if args.only:
         everything = [m for found in all_mutants().values() for m in found]
-        order = [m for m in everything if m["id"] in args.only]
-    else:
-        order = chosen(args.seed, args.count, listed)
-    if args.list:
-        for m in order[:args.count]:
-            print(f"{m['id']} {m['file']}:{m['line']}: {m['what']}: {m['mutated'].strip()}")
-        return 0
+        return [m for m in everything if m["id"] in args.only]
+    return chosen(args.seed, args.count, equivalents())
 
-    started = time.time()
-    reach, code = reach_map(args.jobs, args.remap)
-    # A mutant once killed stays killed while the plug-in's code and data are the same (a comment
-    # or a compile-time check changes neither); survivors are tried again when the tests change.
-    verdicts_file = WORK / "verdicts.json"
-    digest = code_digest(TREES["plain"] / "plugin" / "libPQConsole.so")
-    verdicts = json.loads(verdicts_file.read_text()) if verdicts_file.exists() else {}
-    if verdicts.get("digest") != digest:
-        verdicts = {"digest": digest, "killed": {}, "survived": {}}
-    verdicts.setdefault("survived", {})
-    # A survivor is tried again once the tests change.
-    tests_digest = hashlib.sha1(b"".join(
-        (TREES["plain"] / t).read_bytes() for t in ("tests/pq_tests", "tests/fuzz/pqfuzz"))).hexdigest()
-    trees = {name: Tree(name) for name in TREES}
-    unmapped = unmapped_tests(trees["plain"])
-    locks = WORK / "locks"
-    locks.mkdir(parents=True, exist_ok=True)
-    results, lock = [], threading.Lock()
-    queue = iter(order)
-    running = [0]  # mutants handed out and not yet judged
 
-    # Mutants that are being judged count towards --count, so that the run judges exactly the first
-    # COUNT mutants of the seed's order that compile; a mutant that does not compile frees its
-    # place for the next one.
-    def next_mutant():
-        with lock:
-            if sum(r["status"] != "not built" for r in results) + running[0] >= args.count:
+class Verdicts:
+    """What earlier runs found. A mutant once killed stays killed while the plug-in's code and data
+    are the same (a comment or a compile-time check changes neither); a survivor is tried again
+    once the tests change."""
+
+    def __init__(self):
+        self.file = WORK / "verdicts.json"
+        digest = code_digest(TREES["plain"] / "plugin" / "libPQConsole.so")
+        self.data = json.loads(self.file.read_text()) if self.file.exists() else {}
+        if self.data.get("digest") != digest:
+            self.data = {"digest": digest, "killed": {}, "survived": {}}
+        self.data.setdefault("survived", {})
+        self.tests = hashlib.sha1(b"".join(
+            (TREES["plain"] / t).read_bytes() for t in ("tests/pq_tests", "tests/fuzz/pqfuzz"))).hexdigest()
+
+    def known(self, mutant):
+        """[status, why] from an earlier run, or None."""
+        known = self.data["killed"].get(mutant["id"])
+        if not known and self.data["survived"].get(mutant["id"]) == self.tests:
+            known = ["survived", ""]
+        return known
+
+    def keep(self, mutant_id, status, why):
+        if status in ("killed", "sanitizer only", "not built"):
+            self.data["killed"][mutant_id] = [status, why or ""]
+        elif status == "survived":
+            self.data["survived"][mutant_id] = self.tests
+        self.file.write_text(json.dumps(self.data))
+
+
+class MutationRun:
+    """The mutants judged by a few workers at once: each in the plain tree, then the plain tree's
+    survivors in the sanitizer tree. Mutants being judged count towards --count, so that the run
+    judges exactly the first COUNT mutants of the order that compile; a mutant that does not
+    compile frees its place for the next one."""
+
+    def __init__(self, order, count, reach, code):
+        self.queue, self.count = iter(order), count
+        self.reach, self.code = reach, code
+        self.verdicts = Verdicts()
+        self.trees = {name: Tree(name) for name in TREES}
+        self.unmapped = unmapped_tests(self.trees["plain"])
+        self.locks = WORK / "locks"
+        self.locks.mkdir(parents=True, exist_ok=True)
+        self.results, self.lock = [], threading.Lock()
+        self.running = 0  # mutants handed out and not yet judged
+
+    def judged(self):
+        return sum(r["status"] != "not built" for r in self.results)
+
+    def next_mutant(self):
+        with self.lock:
+            if self.judged() + self.running >= self.count:
                 return None
-            mutant = next(queue, None)
-            running[0] += mutant is not None
+            mutant = next(self.queue, None)
+            self.running += mutant is not None
             return mutant
 
-    def work(k):
+    def verdict(self, mutant, worker):
+        """(status, why) of a mutant in the plain tree, or as an earlier run found it."""
+        known = self.verdicts.known(mutant)
+        if known:
+            return tuple(known)
+        library = self.trees["plain"].build(mutant, worker)
+        names = tests_for(mutant, self.reach, self.code)
+        if library is None:
+            return "not built", ""
+        if not names:
+            return "survived", "no test reaches the line"
+        why = self.trees["plain"].verdict(library, names, self.locks) or \
+            self.trees["plain"].verdict(library, self.unmapped, self.locks)
+        return ("killed" if why else "survived"), why
+
+    def work(self, k):
         worker = WORK / f"w{k}"
         worker.mkdir(parents=True, exist_ok=True)
-        while (mutant := next_mutant()) is not None:
-            names = tests_for(mutant, reach, code)
-            known = verdicts["killed"].get(mutant["id"])
-            if not known and verdicts["survived"].get(mutant["id"]) == tests_digest:
-                known = ["survived", ""]
-            library = None if known else trees["plain"].build(mutant, worker)
-            if known:
-                status, why = known
-            elif library is None:
-                status, why = "not built", ""
-            elif not names:
-                status, why = "survived", "no test reaches the line"
-            else:
-                why = trees["plain"].verdict(library, names, locks) or \
-                    trees["plain"].verdict(library, unmapped, locks)
-                status = "killed" if why else "survived"
-            with lock:
-                running[0] -= 1
-                results.append(dict(mutant, status=status, why=why or ""))
-                if status in ("killed", "sanitizer only", "not built"):
-                    verdicts["killed"][mutant["id"]] = [status, why or ""]
-                elif status == "survived":
-                    verdicts["survived"][mutant["id"]] = tests_digest
-                verdicts_file.write_text(json.dumps(verdicts))
+        while (mutant := self.next_mutant()) is not None:
+            status, why = self.verdict(mutant, worker)
+            with self.lock:
+                self.running -= 1
+                self.results.append(dict(mutant, status=status, why=why or ""))
+                self.verdicts.keep(mutant["id"], status, why)
                 if status != "not built":
-                    done = sum(r["status"] != "not built" for r in results)
-                    print(f"mutate: [{done}/{args.count}] {status}: {mutant['id']} "
+                    print(f"mutate: [{self.judged()}/{self.count}] {status}: {mutant['id']} "
                           f"{mutant['file']}:{mutant['line']}: {mutant['what']}"
                           f"{' (' + why + ')' if why else ''}", flush=True)
 
-    for k in range(args.jobs):
-        (WORK / f"w{k}" / "sanitizer").mkdir(parents=True, exist_ok=True)
-    with ThreadPoolExecutor(args.jobs) as pool:
-        list(pool.map(work, range(args.jobs)))
-
-    # The plain tree's survivors, but those found equivalent meanwhile, in the sanitizer tree.
-    listed = equivalents()
-    retry = iter([r for r in results if r["status"] == "survived" and r["why"] == ""])
-
-    def sanitize(k):
+    def retry(self, k, survivors, listed):
+        """The plain tree's survivors, but those found equivalent meanwhile, in the sanitizer tree."""
         while True:
-            with lock:
-                r = next(retry, None)
+            with self.lock:
+                r = next(survivors, None)
             if r is None:
                 return
             if r["id"] in listed:
                 r["status"] = "equivalent"
                 continue
-            library = trees["sanitizer"].build(r, WORK / f"w{k}" / "sanitizer")
-            why = library and trees["sanitizer"].verdict(library, tests_for(r, reach, code), locks)
-            with lock:
+            library = self.trees["sanitizer"].build(r, WORK / f"w{k}" / "sanitizer")
+            why = library and self.trees["sanitizer"].verdict(
+                library, tests_for(r, self.reach, self.code), self.locks)
+            with self.lock:
                 r.update(status="sanitizer only" if why else "survived", why=why or "")
                 if why:
-                    verdicts["killed"][r["id"]] = [r["status"], why]
-                    verdicts_file.write_text(json.dumps(verdicts))
+                    self.verdicts.keep(r["id"], r["status"], why)
                 print(f"mutate: sanitizer tree: {r['status']}: {r['id']} {r['file']}:{r['line']}"
                       f"{' (' + why + ')' if why else ''}", flush=True)
 
-    with ThreadPoolExecutor(args.jobs) as pool:
-        list(pool.map(sanitize, range(args.jobs)))
+    def run(self, jobs):
+        for k in range(jobs):
+            (WORK / f"w{k}" / "sanitizer").mkdir(parents=True, exist_ok=True)
+        with ThreadPoolExecutor(jobs) as pool:
+            list(pool.map(self.work, range(jobs)))
+        survivors = iter([r for r in self.results if r["status"] == "survived" and r["why"] == ""])
+        listed = equivalents()
+        with ThreadPoolExecutor(jobs) as pool:
+            list(pool.map(lambda k: self.retry(k, survivors, listed), range(jobs)))
+        return self.results
+
+
+def main():
+    args = arguments()
+    order = mutants_in_order(args)
+    if args.list:
+        for m in order[:args.count]:
+            print(f"{m['id']} {m['file']}:{m['line']}: {m['what']}: {m['mutated'].strip()}")
+        return 0
+    started = time.time()
+    reach, code = reach_map(args.jobs, args.remap)
+    results = MutationRun(order, args.count, reach, code).run(args.jobs)
     return summarise(results, args, time.time() - started)
 
 

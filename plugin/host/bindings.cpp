@@ -178,6 +178,20 @@ const HostAddress BindingReferences[HostBindingCount] = {
 static_assert(UsedSlotCount == 58, "49 functions and 9 variables are used");
 
 void BindHostAddresses() {
-    for (int slot = 0; slot < HostBindingCount; ++slot)
+    int slot = 0;
+    // While the build is unknown (the probe's protection could not be changed), each translation
+    // tries the probe again and gives its reference address back as it is.
+    for (; slot < HostBindingCount && CurrentHostBuild == 0; ++slot)
+        HostBindingTable[slot] = TranslateAddress(BindingReferences[slot]);
+    // The translation that found the build gave its own slot the build's address; any bound
+    // before it hold build 1's.
+    if (CurrentHostBuild != 0 && slot > 1)
+        RebindHostAddresses(slot - 1);
+    for (; slot < HostBindingCount; ++slot)
+        HostBindingTable[slot] = TranslateAddress(BindingReferences[slot]);
+}
+
+void RebindHostAddresses(int count) {
+    for (int slot = 0; slot < count; ++slot)
         HostBindingTable[slot] = TranslateAddress(BindingReferences[slot]);
 }

@@ -74,4 +74,9 @@ extern "C" HostAddress HostBindingTable[HostBindingCount];
 extern const HostAddress BindingReferences[HostBindingCount];
 
 // Translates every reference address into its slot. Runs once at load, before the hooks go in.
+// While the build is unknown each translation gives the reference address back; should a later
+// one find the build, the slots bound before it are bound again in that build.
 void BindHostAddresses();
+// Translates the first count slots again from their reference addresses: those bound while the
+// build was unknown, once a later translation has found it (each is thus translated once in it).
+void RebindHostAddresses(int count);

@@ -34,7 +34,12 @@ void InstallHooks() {
     ResetConsoleState();
     for (const InterceptionPoint& point : InterceptionPoints) {
         HostAddress former = 0;
+        const bool buildUnknown = CurrentHostBuild == 0;
         const HostAddress site = TranslateAddress(point.reference);
+        // A site's translation may be the first to find the build, after every slot was bound
+        // with build 1's address.
+        if (buildUnknown && CurrentHostBuild != 0)
+            RebindHostAddresses(HostBindingCount);
         // In an executable we do not know, build 1's sites are a guess: one that is no memory or
         // holds no CALL is left as it is.
         const SiteCertainty certainty =

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "pqcheck/given_paths.h"
 #include "pqcheck/places_answer.h"
+#include "pqcheck/plugin_answer.h"
 #include "pqsim/core/text.h"
 #include "pqsim/examine/check_exe.h"
 #include "pqsim/examine/check_locations.h"
@@ -28,10 +29,12 @@ const char kUsage[] =
     "  PQCheck GAME.exe\n"
     "It reads the file and never runs it. Drop your PQConsole.dat on it too, or run\n"
     "  PQCheck PQConsole.dat\n"
-    "to see the places TP will know and how to fix the lines it cannot use.\n"
+    "to see the places TP will know and how to fix the lines it cannot use, and PQConsole.dll\n"
+    "to see whether it is the released file.\n"
     "Put a path with blanks in quotes: PQCheck \"C:\\My Games\\Game\\game.exe\"\n"
-    "Exit code: 0 all is well, 1 the console will not work (or a line needs fixing),\n"
-    "2 a file could not be checked. PQCheck --version shows its version.\n";
+    "Exit code: 0 all is well, 1 the console will not work (or a line needs fixing, or\n"
+    "the DLL is not the released one), 2 a file could not be checked.\n"
+    "PQCheck --version shows its version.\n";
 
 // The build a saved-places file is read in: the loader is the same in every build.
 constexpr int kPlacesBuild = 1;
@@ -106,6 +109,8 @@ int CheckPlaces(const std::string& path, std::string* text) {
 }
 
 int CheckOne(const std::string& path, std::string* text) {
+    if (pqcheck::IsPluginFile(path))
+        return pqcheck::PluginAnswer(path, sim::platform::ExecutablePath(), PQ_VERSION, text);
     std::string start;
     int reason = 0;
     const bool readable = ReadStart(path, &start, &reason);

@@ -9,9 +9,9 @@
 
 namespace pqfuzz {
 
-enum class Kind { kKeys, kCommands, kItems, kLocations, kMissions };
-constexpr Kind kKinds[] = {Kind::kKeys, Kind::kCommands, Kind::kItems, Kind::kLocations,
-                           Kind::kMissions};
+enum class Kind { kKeys, kCommands, kItems, kLocations, kMissions, kStartup };
+constexpr Kind kKinds[] = {Kind::kKeys,      Kind::kCommands, Kind::kItems,
+                           Kind::kLocations, Kind::kMissions, Kind::kStartup};
 const char* KindName(Kind kind);
 bool KindByName(const std::string& name, Kind* kind);
 
@@ -23,6 +23,7 @@ struct GameFile {
 };
 
 struct FuzzCase {
+    int build = 1;                  // the host build booted for it, 0 to 6
     std::vector<std::string> steps; // pqsim step lines
     std::vector<GameFile> files;
 };

@@ -1,6 +1,9 @@
-// The five generators: key streams, command lines, item definition files, saved-locations files
-// and the mission table. Each draws from one engine seeded by (seed, kind, case number) only.
+// The six generators: key streams, command lines, item definition files, saved-locations files,
+// the mission table and the start-up. Each draws from one engine seeded by (seed, kind, case
+// number) only.
+#include "branch.h"
 #include "fuzz/fuzz_case.h"
+#include "sim.h"
 
 #include <random>
 #include <sstream>
@@ -422,10 +425,158 @@ FuzzCase Missions(Random& random) {
     return out;
 }
 
+// ---- Start-up ----------------------------------------------------------------------------------
+
+std::string Hex(uint32_t value) {
+    std::ostringstream text;
+    text << "0x" << std::hex << value;
+    return text.str();
+}
+
+// The protection changes of a load: the probe's two, then two for each site; in an unknown build
+// the probe's two come before each of the 164 bindings' and the three sites' translations.
+uint64_t LoadProtectCalls(int build) {
+    return build == 0 ? 2 * (164 + 3) + 2 * 3 : 2 + 2 * 3;
+}
+
+// Host routines that take no argument, which a site's CALL may be pointed at without the host's
+// own code crashing when it passes. Each answers a host record or null, the same on the Linux and
+// the Windows stand-in (a routine that answers nothing would leave whatever the compiler left in
+// the result register, and the two runs' reports of what the site returned would differ).
+const char* const kArgumentlessRoutines[] = {"GetPlayerCharacter", "GetPlayerVehicle"};
+
+// A refusal chosen among the load's protection changes: by its position (mostly among the first
+// few, where the probe's and the sites' are in a known build), at an address (the probe's bytes, a
+// site's, or anywhere), or all of them. Each step that sets one is followed, after the load, by the
+// one that lifts it in *lifts.
+void Refusals(Random& random, int build, std::vector<std::string>* steps,
+              std::vector<std::string>* lifts) {
+    if (random.Percent(60)) {
+        const uint64_t last = LoadProtectCalls(build) + 2;
+        const int64_t n = random.Percent(50) ? random.Between(1, 12)
+                                             : random.Between(1, static_cast<int64_t>(last));
+        steps->push_back("set protect.refuseCall " + std::to_string(n));
+        lifts->push_back("set protect.refuseCall 0");
+    }
+    const int64_t addresses = random.Percent(25) ? random.Between(1, 2) : 0;
+    for (int64_t i = 0; i < addresses; ++i) {
+        const uint64_t where = random.Below(10);
+        const uint32_t site = sim::Translate(build, random.Pick(sim::kSiteReference));
+        const uint32_t address =
+            where < 4 ? sim::kProbeAddress + static_cast<uint32_t>(random.Below(16))
+            : where < 9
+                ? site + static_cast<uint32_t>(random.Below(5))
+                : static_cast<uint32_t>(random.Between(sim::kRangeBegin, sim::kRangeEnd - 1));
+        steps->push_back("set protect.refuseAt " + Hex(address) + " 1");
+        lifts->push_back("set protect.refuseAt " + Hex(address) + " 0");
+    }
+    if (random.Percent(5)) {
+        steps->push_back("set protect.refuse 1");
+        lifts->push_back("set protect.refuse 0");
+    }
+}
+
+void Poke(uint32_t address, uint32_t byte, std::vector<std::string>* steps) {
+    steps->push_back("poke " + Hex(address) + " " + std::to_string(byte & 0xFF));
+}
+
+// Whether the probe word is that of a build other than the host's.
+bool AnotherBuildsWord(uint32_t word, int build) {
+    for (int other = 1; other <= sim::kLastBuild; ++other)
+        if (other != build && sim::kProbeWords[other] == word)
+            return true;
+    return false;
+}
+
+// A site's CALL made something else (put back after the load, as the host's code would not run)
+// or pointed at another host routine; bytes beside the probe word; and in an unknown build or
+// build 1, the word itself, never into another build's (a host that lies about its build is not
+// one the plug-in can tell).
+void Pokes(Random& random, int build, std::vector<std::string>* steps,
+           std::vector<std::string>* after) {
+    const uint32_t call = static_cast<uint32_t>(sim::Branch::kCall);
+    for (uint32_t reference : sim::kSiteReference) {
+        const uint32_t site = sim::Translate(build, reference);
+        const uint64_t what = random.Below(10);
+        if (what == 0) {
+            const uint32_t opcode = static_cast<uint32_t>(random.Below(256));
+            Poke(site, opcode == call ? 0x90 : opcode, steps); // 0x90: NOP
+            Poke(site, call, after);
+        } else if (what == 1) {
+            const uint32_t routine = sim::AddressOf(build, random.Pick(kArgumentlessRoutines));
+            const auto bytes = sim::EncodeBranch(sim::Branch::kCall, site, routine);
+            for (uint32_t b = 1; b < sim::kBranchSize; ++b)
+                Poke(site + b, bytes[b], steps);
+        }
+    }
+    if (!random.Percent(20))
+        return;
+    uint32_t word = sim::kProbeWords[build];
+    const uint32_t first = build <= 1 ? 0 : 4; // the word's bytes only where build 1's layout holds
+    const int64_t pokes = random.Between(1, 4);
+    for (int64_t i = 0; i < pokes; ++i) {
+        const uint32_t at = first + static_cast<uint32_t>(random.Below(16 - first));
+        const uint32_t byte = static_cast<uint32_t>(random.Below(256));
+        if (at < 4) {
+            const uint32_t shift = 8 * at;
+            const uint32_t changed = (word & ~(0xFFu << shift)) | byte << shift;
+            if (AnotherBuildsWord(changed, build))
+                continue;
+            word = changed;
+        }
+        Poke(sim::kProbeAddress + at, byte, steps);
+    }
+}
+
+// In an unknown build, no memory where build 1 has a site (or the probe); mapped back after the
+// load, or not.
+void Unmapped(Random& random, std::vector<std::string>* steps, std::vector<std::string>* after) {
+    for (uint32_t address : {sim::kSiteReference[0], sim::kSiteReference[1], sim::kSiteReference[2],
+                             sim::kProbeAddress}) {
+        if (!random.Percent(address == sim::kProbeAddress ? 5 : 25))
+            continue;
+        steps->push_back("set page.unmapped " + Hex(address) + " 1");
+        if (random.Percent(50))
+            after->push_back("set page.unmapped " + Hex(address) + " 0");
+    }
+}
+
+// The plug-in taken out and loaded again into a host of any build that refuses protection
+// changes, holds other bytes at its sites or probe, or (unknown) has no memory at a site; then a
+// short session of frames, game starts and commands through whatever the load took.
+FuzzCase StartUp(Random& random) {
+    FuzzCase out;
+    out.build = static_cast<int>(random.Between(0, sim::kLastBuild));
+    std::vector<std::string> after;
+    out.steps.push_back("unload");
+    Refusals(random, out.build, &out.steps, &after);
+    if (random.Percent(30))
+        Pokes(random, out.build, &out.steps, &after);
+    if (out.build == 0 && random.Percent(40))
+        Unmapped(random, &out.steps, &after);
+    out.steps.push_back("load");
+    for (const std::string& step : after)
+        if (step.rfind("set protect.", 0) != 0 || random.Percent(50))
+            out.steps.push_back(step);
+    out.steps.push_back("frame"); // the item file is read through the host's scans
+    if (random.Percent(60))
+        out.steps.push_back("start");
+    const int64_t commands = random.Between(1, 3);
+    for (int64_t i = 0; i < commands; ++i) {
+        if (random.Percent(15))
+            out.steps.push_back(random.Pick(kStateSteps));
+        out.steps.push_back(
+            "say " + (random.Percent(30) ? std::string("PLAYER HEALTH GET") : CommandLine(random)));
+        if (random.Percent(20))
+            out.steps.push_back("start");
+    }
+    return out;
+}
+
 } // namespace
 
 const char* KindName(Kind kind) {
-    const char* const names[] = {"keys", "commands", "items", "locations", "missions"};
+    const char* const names[] = {"keys", "commands", "items", "locations", "missions", "startup"};
     return names[static_cast<int>(kind)];
 }
 
@@ -450,8 +601,10 @@ FuzzCase Generate(Kind kind, uint64_t seed, uint64_t number) {
         return Items(random);
     case Kind::kLocations:
         return Locations(random);
-    default:
+    case Kind::kMissions:
         return Missions(random);
+    default:
+        return StartUp(random);
     }
 }
 

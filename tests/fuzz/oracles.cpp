@@ -2,18 +2,22 @@
 // their own so that a plug-in that strays from them is caught rather than agreed with.
 #include "fuzz/oracles.h"
 
+#include "branch.h"
 #include "fuzz/plugin_globals.h"
 #include "pqsim/run/report.h"
 #include "sim.h"
+#include "support/bound_references.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace pqfuzz {
 
-// The console's state, by the plug-in's own symbols.
-struct ConsoleState {
+// What the oracles read in the plug-in, by its own symbols: the console's state, the build it
+// detected, its binding table and where each hook chains to.
+struct PluginState {
     const uint8_t* open;
     const char* commandLine;
     const int32_t* lineLength;
@@ -22,6 +26,10 @@ struct ConsoleState {
     const int32_t* recallIndex;
     const char* replyLine;
     const char16_t* replyText;
+    const int32_t* build;
+    const uint32_t* slots;
+    const uintptr_t* savedTargets[3];
+    uint32_t hooks[3];
 };
 
 namespace {
@@ -30,6 +38,13 @@ constexpr size_t kLineBytes = 64; // CommandLine, ReplyLine; history slots and d
 constexpr int32_t kLongestLine = 62; // typed characters
 constexpr int32_t kHistorySlots = 10;
 constexpr size_t kLongestText = 63; // a shown or drawn text, without its terminator
+
+constexpr sim::Site kSites[3] = {sim::kFrameSite, sim::kKeySite, sim::kStartSite};
+const char* const kSiteNames[3] = {"frame", "key", "start"};
+const char* const kHooks[3] = {"ConsoleFrameHook", "KeyCaptureHook", "GameStartHook"};
+const char* const kSavedTargets[3] = {"SavedFrameTarget", "SavedKeyTarget", "SavedStartTarget"};
+constexpr uint32_t kSiteSize = 5;
+constexpr uint32_t kPageSize = 4096;
 
 bool IsWeaponType(int64_t type) { // the types the catalogue's weapon rows map to; never 0
     return (type >= 1 && type <= 33) || type == 36;
@@ -100,7 +115,63 @@ template <class Unit> bool Terminated(const Unit* text, size_t units) {
     return false;
 }
 
-std::string CheckConsole(const ConsoleState& c) {
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", value);
+    return text;
+}
+
+// Every slot holds its reference address as the build the plug-in detected has it (build 1's while
+// it knows none): never another build's.
+std::string CheckBindings(const PluginState& p) {
+    const int32_t build = *p.build;
+    if (build < 0 || build > sim::kLastBuild)
+        return "CurrentHostBuild is " + std::to_string(build);
+    for (int slot = 0; slot < pqtest::kBoundCount; ++slot) {
+        const uint32_t expected = sim::Translate(build, pqtest::kBoundReferences[slot]);
+        if (p.slots[slot] != expected)
+            return "binding slot " + std::to_string(slot) + " holds " + Hex(p.slots[slot]) +
+                   ", not build " + std::to_string(build) + "'s " + Hex(expected) +
+                   " for reference " + Hex(pqtest::kBoundReferences[slot]);
+    }
+    return "";
+}
+
+bool Touches(const sim::ProtectCall& call, uint32_t begin, uint32_t size) {
+    return call.address < begin + size && begin < call.address + std::max(call.size, 1u);
+}
+
+// The build the load ought to end with: the probe's, once one of its protection changes succeeded
+// and the word was read; unknown otherwise.
+int ExpectedBuild(uint32_t probeWord, const std::vector<sim::ProtectCall>& load) {
+    const bool read = std::any_of(load.begin(), load.end(), [](const sim::ProtectCall& call) {
+        return call.succeeded && call.address == sim::kProbeAddress;
+    });
+    for (int build = 1; read && build <= sim::kLastBuild; ++build)
+        if (sim::kProbeWords[build] == probeWord)
+            return build;
+    return 0;
+}
+
+// A page keeps its boot protection unless a restore of it was refused: a refused change back from
+// execute-read-write, which leaves it writable.
+std::string CheckPages(const std::vector<sim::ProtectCall>& log) {
+    for (const sim::PageState& page : sim::ProtectedPages()) {
+        if (page.protection == page.atBoot)
+            continue;
+        const bool restoreRefused = std::any_of(log.begin(), log.end(), [&](const auto& call) {
+            return !call.succeeded && call.newProtection != sim::kPageExecuteReadWrite &&
+                   Touches(call, page.page, kPageSize);
+        });
+        if (!restoreRefused || page.protection != sim::kPageExecuteReadWrite)
+            return "page " + Hex(page.page) + " has protection " + Hex(page.protection) +
+                   " after the load, " + Hex(page.atBoot) + " at boot" +
+                   (restoreRefused ? "" : ", and no restore of it was refused");
+    }
+    return "";
+}
+
+std::string CheckConsole(const PluginState& c) {
     if (*c.open > 1)
         return "ConsoleOpen is " + std::to_string(*c.open);
     if (*c.lineLength < 0 || *c.lineLength > kLongestLine)
@@ -153,8 +224,22 @@ template <class T> T Symbol(const char* name, std::string* error) {
 
 } // namespace
 
+void Oracles::BeforeLoad() {
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t at = sim::SiteAddress(kSites[i]);
+        for (uint32_t b = 0; b < kSiteSize; ++b)
+            sites_[i].bytes[b] = sim::ByteAt(at + b);
+        sites_[i].target = sim::SiteTarget(kSites[i]);
+        sites_[i].unmapped = sim::PageUnmapped(at);
+    }
+    probeWord_ = 0;
+    for (uint32_t b = 0; b < 4; ++b)
+        probeWord_ |= uint32_t(sim::ByteAt(sim::kProbeAddress + b)) << (8 * b);
+    protectCalls_ = sim::ProtectLog().size();
+}
+
 bool Oracles::Attach(std::string* error) {
-    static ConsoleState found;
+    static PluginState found;
     error->clear();
     found.open = Symbol<const uint8_t*>("ConsoleOpen", error);
     found.commandLine = Symbol<const char*>("CommandLine", error);
@@ -164,10 +249,61 @@ bool Oracles::Attach(std::string* error) {
     found.recallIndex = Symbol<const int32_t*>("RecallIndex", error);
     found.replyLine = Symbol<const char*>("ReplyLine", error);
     found.replyText = Symbol<const char16_t*>("ReplyText", error);
-    console_ = error->empty() ? &found : nullptr;
+    found.build = Symbol<const int32_t*>("CurrentHostBuild", error);
+    found.slots = Symbol<const uint32_t*>("HostBindingTable", error);
+    for (int i = 0; i < 3; ++i) {
+        found.savedTargets[i] = Symbol<const uintptr_t*>(kSavedTargets[i], error);
+        found.hooks[i] = static_cast<uint32_t>(
+            reinterpret_cast<uintptr_t>(Symbol<const void*>(kHooks[i], error)));
+    }
+    plugin_ = error->empty() ? &found : nullptr;
     messages_ = sim::Messages().size();
     timed_ = sim::TimedTexts().size();
-    return console_ != nullptr;
+    return plugin_ != nullptr;
+}
+
+std::string Oracles::CheckLoad() {
+    const std::vector<sim::ProtectCall> log = sim::ProtectLog();
+    const std::vector<sim::ProtectCall> load(log.begin() + static_cast<long>(protectCalls_),
+                                             log.end());
+    const int32_t build = *plugin_->build;
+    const int expected = ExpectedBuild(probeWord_, load);
+    if (build != expected)
+        return "the load ended in build " + std::to_string(build) + ", the probe held " +
+               Hex(probeWord_) + " (build " + std::to_string(expected) + " as read)";
+    std::string problem = CheckBindings(*plugin_);
+    for (int i = 0; i < 3 && problem.empty(); ++i) {
+        const SiteBefore& before = sites_[i];
+        const uint32_t at = sim::SiteAddress(kSites[i]);
+        const uint32_t target = sim::SiteTarget(kSites[i]);
+        const std::string name = std::string("the ") + kSiteNames[i] + " site";
+        taken_[i] = sim::InPlugin(target);
+        if (taken_[i]) {
+            if (target != plugin_->hooks[i])
+                problem =
+                    name + " leads into the plug-in at " + Hex(target) + ", not to " + kHooks[i];
+            else if (*plugin_->savedTargets[i] != before.target)
+                problem = std::string(kHooks[i]) + " chains to " +
+                          Hex(static_cast<uint32_t>(*plugin_->savedTargets[i])) + ", " + name +
+                          " called " + Hex(before.target) + " before the load";
+            continue;
+        }
+        uint8_t now[kSiteSize];
+        for (uint32_t b = 0; b < kSiteSize; ++b)
+            now[b] = sim::ByteAt(at + b);
+        // Left alone: where the plug-in looked elsewhere (its build's address for the site), the
+        // bytes held no CALL, there was no memory, or a protection change there was refused.
+        const bool refused = std::any_of(load.begin(), load.end(), [&](const auto& call) {
+            return !call.succeeded && Touches(call, at, kSiteSize);
+        });
+        if (std::memcmp(now, before.bytes, kSiteSize) != 0)
+            problem = name + " was changed but does not lead into the plug-in";
+        else if (sim::Translate(build, sim::kSiteReference[i]) == at &&
+                 before.bytes[0] == static_cast<uint8_t>(sim::Branch::kCall) && !before.unmapped &&
+                 !refused)
+            problem = name + " was left alone with nothing in the way";
+    }
+    return problem.empty() ? CheckPages(log) : problem;
 }
 
 std::string Oracles::CaseDigest() {
@@ -190,16 +326,18 @@ std::string Oracles::CheckStrayWrites() const {
 }
 
 std::string Oracles::Check() {
+    std::string problem;
     const std::vector<uint32_t> broken = sim::BrokenGuards();
-    if (!broken.empty()) {
-        char where[32];
-        std::snprintf(where, sizeof where, "0x%x", broken.front());
-        return "stray write into host memory: guard byte at " + std::string(where);
-    }
-    for (sim::Site site : {sim::kFrameSite, sim::kKeySite, sim::kStartSite})
-        if (!sim::InPlugin(sim::SiteTarget(site)))
-            return "a call site no longer leads into the plug-in";
-    std::string problem = CheckConsole(*console_);
+    if (!broken.empty())
+        problem = "stray write into host memory: guard byte at " + Hex(broken.front());
+    for (int i = 0; i < 3 && problem.empty() && plugin_; ++i)
+        if (taken_[i] && !sim::InPlugin(sim::SiteTarget(kSites[i])))
+            problem =
+                std::string("the ") + kSiteNames[i] + " site no longer leads into the plug-in";
+    if (problem.empty() && plugin_)
+        problem = CheckBindings(*plugin_);
+    if (problem.empty() && plugin_)
+        problem = CheckConsole(*plugin_);
     if (problem.empty())
         problem = CheckTexts(&messages_, &timed_);
     for (const sim::HostCall& call : sim::Calls()) {

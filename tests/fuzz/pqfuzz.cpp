@@ -32,9 +32,10 @@ namespace pqfuzz {
 namespace {
 
 // Cases of one kind share a host and a plug-in for a block of this many; the item file is read
-// only at a plug-in's first frame, so item cases each get their own.
+// only at a plug-in's first frame, so item cases each get their own, and start-up cases each boot
+// a build of their own.
 uint64_t BlockSize(Kind kind) {
-    return kind == Kind::kItems ? 1 : 32;
+    return kind == Kind::kItems || kind == Kind::kStartup ? 1 : 32;
 }
 constexpr int kMinimiseTries = 300;
 
@@ -120,17 +121,25 @@ void CatchCrashes() {
 #endif
 }
 
-bool Restart(Context& context, std::string* error) {
-    if (!sim::Boot(1, context.folder->Path().string(), error) ||
-        !sim::LoadPlugin(context.plugin, error))
+// Boots the build with the plug-in loaded. False with a reason when the host cannot start; a load
+// that breaks an oracle starts, with *problem saying which.
+bool Restart(Context& context, int build, std::string* error, std::string* problem) {
+    context.oracles.Detach();
+    if (!sim::Boot(build, context.folder->Path().string(), error))
         return false;
-    return context.oracles.Attach(error);
+    context.oracles.BeforeLoad();
+    if (!sim::LoadPlugin(context.plugin, error) || !context.oracles.Attach(error))
+        return false;
+    *problem = context.oracles.CheckLoad();
+    return true;
 }
 
-// Runs the steps on the host as it is; "" when every oracle held after every step.
+// Runs the steps on the host as it is; "" when every oracle held after every step. An `unload`
+// lets go of the plug-in's globals before they go; a `load` finds them again and is checked.
 std::string RunSteps(Context& context, const std::vector<std::string>& steps) {
     pqsim::RunOptions quiet;
     quiet.printShows = false;
+    quiet.plugin = context.plugin;
     for (const std::string& line : steps) {
         pqsim::Step step;
         std::string error;
@@ -139,8 +148,20 @@ std::string RunSteps(Context& context, const std::vector<std::string>& steps) {
             return "step '" + line + "' does not parse: " + error;
         if (parsed == pqsim::LineResult::kNothing)
             continue;
+        const std::string name = pqsim::StepName(step);
+        const bool loading = name == "load" && !context.oracles.Attached();
+        if (name == "unload")
+            context.oracles.Detach();
+        if (loading)
+            context.oracles.BeforeLoad();
         pqsim::RunStep(step, quiet);
-        std::string problem = context.oracles.Check();
+        std::string problem;
+        if (loading && !context.oracles.Attach(&error))
+            problem = "the plug-in did not load: " + error;
+        else if (loading)
+            problem = context.oracles.CheckLoad();
+        if (problem.empty())
+            problem = context.oracles.Check();
         if (!problem.empty())
             return problem + " (after '" + line + "')";
     }
@@ -149,10 +170,10 @@ std::string RunSteps(Context& context, const std::vector<std::string>& steps) {
 
 std::string RunFresh(Context& context, const FuzzCase& fuzzCase) {
     context.folder->Apply(fuzzCase.files);
-    std::string problem;
-    if (!Restart(context, &problem))
-        problem = "cannot start: " + problem;
-    else
+    std::string problem, error;
+    if (!Restart(context, fuzzCase.build, &error, &problem))
+        problem = "cannot start: " + error;
+    else if (problem.empty())
         problem = RunSteps(context, fuzzCase.steps);
     context.folder->Restore(fuzzCase.files);
     return problem;
@@ -170,10 +191,13 @@ FuzzCase Minimise(Context& context, FuzzCase fuzzCase) {
     return fuzzCase;
 }
 
-// NAME.pqs with the steps; its game files in NAME.game/, missing ones named in the script.
+// NAME.pqs with the steps; its game files in NAME.game/, missing ones named in the script, and
+// a build other than 1 in a "# build: N" line (pqsim --build N runs it by hand).
 void WriteRegression(const fs::path& folder, const std::string& name, const FuzzCase& fuzzCase,
                      const std::string& finding) {
     std::string script = "# " + finding + "\n";
+    if (fuzzCase.build != 1)
+        script += "# build: " + std::to_string(fuzzCase.build) + "\n";
     for (const GameFile& file : fuzzCase.files) {
         if (file.missing)
             script += "# missing: " + file.path + "\n";
@@ -211,15 +235,16 @@ int RunKind(Context& context, Kind kind, const Options& options, FILE* digests) 
         if (!options.save.empty())
             WriteRegression(options.save, CaseName(kind, options.seed, number), fuzzCase,
                             "saved with --save");
-        std::string problem;
+        std::string problem, error;
         if (fresh || number % BlockSize(kind) == 0) {
-            if (!Restart(context, &problem)) {
-                std::fprintf(stderr, "pqfuzz: cannot start the host: %s\n", problem.c_str());
+            if (!Restart(context, fuzzCase.build, &error, &problem)) {
+                std::fprintf(stderr, "pqfuzz: cannot start the host: %s\n", error.c_str());
                 return findings + 1;
             }
         }
         context.folder->Apply(fuzzCase.files);
-        problem = RunSteps(context, fuzzCase.steps);
+        if (problem.empty())
+            problem = RunSteps(context, fuzzCase.steps);
         context.folder->Restore(fuzzCase.files);
         if (digests)
             std::fprintf(digests, "%s %s\n", currentCase, context.oracles.CaseDigest().c_str());
@@ -258,6 +283,8 @@ int Replay(Context& context, const fs::path& folder) {
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("# missing: ", 0) == 0)
                 fuzzCase.files.push_back({line.substr(11), "", true});
+            if (line.rfind("# build: ", 0) == 0)
+                fuzzCase.build = std::atoi(line.c_str() + 9);
             fuzzCase.steps.push_back(line);
         }
         fs::path game = script;
@@ -321,7 +348,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
-                     "usage: pqfuzz [--kind keys|commands|items|locations|missions|all] "
+                     "usage: pqfuzz [--kind keys|commands|items|locations|missions|startup|all] "
                      "[--cases N] [--seed S] [--case N] [--findings DIR] | "
                      "--replay DIR; [--plugin FILE] [--map FILE] [--digests FILE] [--save DIR]\n");
         return 2;

@@ -4,8 +4,10 @@
 // is repeated and finds a test that does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -13,6 +15,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Built for Windows only, so the coverage run of the Linux library has nothing of them ("not
+// built"): the DLL's entry point, which every Wine test goes through when it loads the DLL.
+const char* const kWindowsOnly[] = {"plugin/host/dll_entry.cpp"};
 
 // File -> its "Lines" cell, from the rows "| `plugin/...` | lines | branches |".
 std::map<std::string, std::string> CoverageRows() {
@@ -43,6 +49,11 @@ TEST(CoverageList, EveryFileOfThePlugInIsReachedOrHasNoCode) {
         std::smatch m;
         if (found->second == "no code to run")
             continue;
+        if (std::find(std::begin(kWindowsOnly), std::end(kWindowsOnly), name) !=
+            std::end(kWindowsOnly)) {
+            EXPECT_EQ(found->second, "not built") << name;
+            continue;
+        }
         ASSERT_TRUE(std::regex_search(found->second, m, reached)) << name << ": " << found->second;
         EXPECT_GT(std::stoi(m[1]), 0) << name << " is reached by no test";
     }

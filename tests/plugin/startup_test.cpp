@@ -1,6 +1,7 @@
 // Loading the plug-in into the stand-in host: build detection and translation, the binding table,
 // the three redirected calls, and the host running on through them.
 #include "branch.h"
+#include "support/bound_references.h"
 #include "support/host_fixture.h"
 #include "support/known_addresses.h"
 
@@ -12,31 +13,6 @@ using namespace pqtest;
 namespace {
 
 using Translate = uint32_t (*)(uint32_t);
-
-// The 164 host entities the plug-in binds, as the host's reference addresses: 49 functions and 9
-// variables it uses, then 106 it binds without using.
-const uint32_t kBoundReferences[] = {
-    0x64A730, 0x648C10, 0x642620, 0x48DF90, 0x48DEB0, 0x48DF50, 0x48DEE0, 0x48DEA0, 0x48E030,
-    0x584F30, 0x55BFC0, 0x584410, 0x550110, 0x550140, 0x5500D0, 0x550020, 0x550230, 0x54FFE0,
-    0x550170, 0x54FF20, 0x54FF30, 0x551040, 0x4AB060, 0x4BC120, 0x4BC1E0, 0x4BBF70, 0x4BBA80,
-    0x4D1F80, 0x4D1E90, 0x62A140, 0x4D5540, 0x4D53A0, 0x40E310, 0x40B5F0, 0x40AEA0, 0x55F4E0,
-    0x55F540, 0x55F510, 0x5BAB20, 0x615740, 0x5A6470, 0x59E620, 0x487D10, 0x4DB3F0, 0x5D5710,
-    0x4FFA30, 0x4FF780, 0x4FF840, 0x57D550, 0x94B220, 0x9B48D8, 0x974B2C, 0xA10B6B, 0xA10B92,
-    0x97F264, 0xA10A42, 0x978810, 0x6910D8, 0x40ADF0, 0x489360, 0x48E020, 0x4A75DD, 0x4A8C64,
-    0x4ABD20, 0x4AE8F0, 0x4BB900, 0x4BB9E0, 0x4BC240, 0x4C6AC0, 0x4D0DB0, 0x4D0E50, 0x4D0ED0,
-    0x4D0F30, 0x4D2110, 0x4D43A0, 0x4D8B00, 0x4DB310, 0x4E00B0, 0x4F7920, 0x501950, 0x512520,
-    0x521F10, 0x5226B0, 0x54FFC0, 0x54FFD0, 0x550030, 0x550040, 0x550060, 0x550080, 0x550090,
-    0x5500A0, 0x5500E0, 0x5500F0, 0x550100, 0x550120, 0x550150, 0x550250, 0x550720, 0x550C70,
-    0x552310, 0x57F9C0, 0x583440, 0x583560, 0x583AF0, 0x583C80, 0x583DE0, 0x583F40, 0x584050,
-    0x584300, 0x584550, 0x5B7F00, 0x5B8870, 0x5B8D50, 0x5B8E60, 0x5B96A0, 0x642560, 0x642580,
-    0x642650, 0x6499F0, 0x68DD68, 0x68E820, 0x68E82C, 0x68E8B0, 0x68E910, 0x68E9A0, 0x68E9B4,
-    0x696674, 0x69696C, 0x699EE4, 0x78D718, 0x7D7438, 0x7DB888, 0x7E4688, 0x817CF0, 0x92D4C8,
-    0x94AD28, 0x94DDC0, 0x975218, 0x975340, 0x9753A8, 0x975424, 0x9787D8, 0x978DB4, 0x97F2EC,
-    0x983B90, 0x9B5F2C, 0x9B6A9C, 0x9B6E5C, 0xA0D898, 0xA0D9AC, 0xA0DAC8, 0xA1073C, 0xA10942,
-    0xA10A2E, 0xA10A3C, 0xA10AAA, 0xA10ABB, 0xA10AFB, 0xA10B0F, 0xA10B28, 0xA10B30, 0xA10B38,
-    0xA10B87, 0xA10B8A,
-};
-static_assert(sizeof kBoundReferences / sizeof kBoundReferences[0] == 164, "164 bindings");
 
 const char* const kHooks[3] = {"ConsoleFrameHook", "KeyCaptureHook", "GameStartHook"};
 const char* const kSavedTargets[3] = {"SavedFrameTarget", "SavedKeyTarget", "SavedStartTarget"};
@@ -379,4 +355,128 @@ TEST(StartUp, AProtectionChangeRefusedAtOneSite) {
         EXPECT_EQ(counts.frames + counts.keys + counts.starts, 3);
         sim::UnloadPlugin();
     }
+}
+
+namespace {
+
+// Which protection change of a load the Nth is, as the start-up makes them: in a known build the
+// probe's change and restore, then each site's change and restore (8 in all); in an unknown one
+// the probe's pair before each of the 164 bindings' translations and before each site's own.
+struct Refused {
+    enum What { kNothing, kProbeChange, kProbeRestore, kSiteChange, kSiteRestore } what;
+    int site; // for the site's two
+};
+
+Refused NthChange(int build, uint32_t n) {
+    const uint32_t sitesFrom =
+        build == 0 ? 2 * 164 + 1 : 3; // the first site's pair, or its probe's
+    const uint32_t perSite = build == 0 ? 4 : 2;
+    if (n < sitesFrom)
+        return {n % 2 ? Refused::kProbeChange : Refused::kProbeRestore, -1};
+    const uint32_t site = (n - sitesFrom) / perSite, at = (n - sitesFrom) % perSite;
+    if (site >= 3)
+        return {Refused::kNothing, -1};
+    if (perSite == 4 && at < 2)
+        return {at == 0 ? Refused::kProbeChange : Refused::kProbeRestore, -1};
+    return {at % 2 == perSite % 2 ? Refused::kSiteChange : Refused::kSiteRestore,
+            static_cast<int>(site)};
+}
+
+// The plug-in's build, and every slot holding its reference address as that build has it (an
+// unknown build's: as it is).
+void ExpectBoundIn(int build) {
+    EXPECT_EQ(*Symbol<int32_t>("CurrentHostBuild"), build);
+    const uint32_t* slots = Symbol<uint32_t>("HostBindingTable");
+    for (int i = 0; i < kBoundCount; ++i)
+        ASSERT_EQ(slots[i], sim::Translate(build, kBoundReferences[i])) << "slot " << i;
+}
+
+// The host passes each site and its own routine's result comes back, and nothing was written
+// where the plug-in may not write.
+void ExpectHostRunsOn() {
+    EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
+    EXPECT_EQ(sim::PassKey(kBackspace), sim::kKeyTargetResult);
+    EXPECT_EQ(sim::PassGameStart(), sim::kStartTargetResult);
+    EXPECT_TRUE(sim::StrayWrites().empty());
+}
+
+} // namespace
+
+// Whichever single protection change of the load is refused, and in every build: the build the
+// probe tells is found (at the next translation when its first change is refused), every slot
+// holds that build's address, each site is taken unless its own change was refused, a page stays
+// writable only where its restore was refused, no call is made beyond the one detection more, and
+// the host runs on through all three sites.
+TEST(StartUp, ASingleRefusedChangeAnywhereInTheLoad) {
+    for (int build = 0; build <= 6; ++build) {
+        const uint32_t calls = build == 0 ? 2 * (164 + 3) + 2 * 3 : 2 + 2 * 3;
+        for (uint32_t n = 1; n <= calls + 1; ++n) {
+            if (build == 0 && n > 6 && n < 2 * 164 - 3)
+                continue; // the bindings' probe pairs are all alike
+            const Refused refused = NthChange(build, n);
+            SCOPED_TRACE("build " + std::to_string(build) + ", change " + std::to_string(n));
+            ASSERT_TRUE(Boot(build));
+            sim::RefuseProtectCall(n);
+            ASSERT_TRUE(Load());
+            ASSERT_NO_FATAL_FAILURE(ExpectBoundIn(build));
+            const bool changeRefused =
+                refused.what == Refused::kProbeChange || refused.what == Refused::kSiteChange;
+            const bool detectedAgain = build != 0 && refused.what == Refused::kProbeChange;
+            EXPECT_EQ(sim::ProtectLog().size(), calls - changeRefused + 2 * detectedAgain);
+            for (int i = 0; i < 3; ++i) {
+                const bool left = refused.what == Refused::kSiteChange && refused.site == i;
+                const bool open = refused.what == Refused::kSiteRestore && refused.site == i;
+                EXPECT_EQ(sim::SiteTarget(kSites[i]) == sim::HostSiteTarget(kSites[i]), left)
+                    << kHooks[i];
+                EXPECT_EQ(sim::PageProtection(sim::SiteAddress(kSites[i])),
+                          open ? sim::kPageExecuteReadWrite : sim::kPageExecuteRead)
+                    << kHooks[i];
+            }
+            EXPECT_EQ(sim::PageProtection(sim::kProbeAddress),
+                      refused.what == Refused::kProbeRestore ? sim::kPageExecuteReadWrite
+                                                             : sim::kPageExecuteRead);
+            ExpectHostRunsOn();
+            sim::UnloadPlugin();
+        }
+    }
+}
+
+// The probe's changes all refused: the build stays unknown in every build, every slot keeps its
+// reference address, and a site is taken only where build 1's address is that build's site too
+// (all three in build 1 and an unknown one, the key site in build 4); the others keep the host's
+// CALL, and the host runs on.
+TEST(StartUp, ProbeRefusedEverywhereBindsBuildOnesAddresses) {
+    for (int build = 0; build <= 6; ++build) {
+        SCOPED_TRACE("build " + std::to_string(build));
+        ASSERT_TRUE(Boot(build));
+        sim::RefuseProtectAt(sim::kProbeAddress + 5, true);
+        ASSERT_TRUE(Load());
+        ASSERT_NO_FATAL_FAILURE(ExpectBoundIn(0));
+        for (int i = 0; i < 3; ++i) {
+            const bool atBuildOnes = sim::SiteAddress(kSites[i]) == sim::kSiteReference[i];
+            EXPECT_EQ(sim::InPlugin(sim::SiteTarget(kSites[i])), atBuildOnes) << kHooks[i];
+        }
+        ExpectHostRunsOn();
+        sim::UnloadPlugin();
+    }
+}
+
+// Should the build be found only by a site's translation, after every binding was made with the
+// build unknown, every slot is bound again in it before the site is rewritten.
+TEST(StartUp, BuildFoundAtASiteBindsEverySlotAgain) {
+    ASSERT_TRUE(Boot(2));
+    sim::RefuseProtectAt(sim::kProbeAddress, true);
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(*Symbol<int32_t>("CurrentHostBuild"), 0);
+    sim::RefuseProtectAt(sim::kProbeAddress, false);
+    Symbol<void()>("InstallHooks")();
+    ASSERT_NO_FATAL_FAILURE(ExpectBoundIn(2));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sim::SymbolAt(sim::SiteTarget(kSites[i])), kHooks[i]);
+    sim::PassFrame(); // the first frame reads the item file through the host's scans
+    Toggle();
+    Type("PLAYER HEALTH GET");
+    Enter();
+    EXPECT_EQ(sim::Messages(), (std::vector<std::string>{"Input accepted"}));
+    sim::UnloadPlugin();
 }

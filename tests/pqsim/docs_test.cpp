@@ -1,5 +1,6 @@
 // docs/commands.md against the plug-in: the table lists exactly the plug-in's commands, and every
-// example, run through pqsim in the sample game folder, shows the reply the table gives.
+// example, run through pqsim in the sample game folder, shows the reply the table gives and
+// changes no host memory but the values the command names.
 #include "sim.h"
 #include "support/plugin_path.h"
 #include "support/run_pqsim.h"
@@ -99,10 +100,10 @@ std::set<std::string> PluginCommands() {
     return commands;
 }
 
-// The example typed into a fresh session in the sample game folder, the player in a vehicle.
-std::string JsonAfter(const std::string& example) {
-    return pqtest::PqsimInSampleGame(
-        "--json -e frame -e start -e 'set vehicle.present 1' -e 'say " + example + "'");
+// The example typed into a fresh session in the sample game folder, the player in a vehicle: a
+// scenario of the batch that runs them all.
+std::string ScenarioOf(const std::string& example) {
+    return "frame\nstart\nset vehicle.present 1\nsay " + example;
 }
 
 } // namespace
@@ -116,15 +117,25 @@ TEST(CommandsDoc, ListsEveryCommandOfThePlugin) {
 }
 
 TEST(CommandsDoc, EveryExampleShowsItsReply) {
-    for (const DocRow& row : CommandRows()) {
+    const std::vector<DocRow> rows = CommandRows();
+    std::vector<std::string> scenarios;
+    for (const DocRow& row : rows)
+        scenarios.push_back(ScenarioOf(row.example));
+    const std::vector<std::string> lines = pqtest::PqsimBatchInSampleGame(scenarios);
+    ASSERT_EQ(lines.size(), rows.size()) << ::testing::PrintToString(lines);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DocRow& row = rows[i];
         EXPECT_EQ(row.example.rfind(Keywords(row.command), 0), 0u) << row.example;
-        const std::string json = JsonAfter(row.example);
+        const std::string& json = lines[i];
         const std::string timed =
             row.reply == kAccepted ? "\"timed\":[]" : "\"timed\":[{\"text\":\"" + row.reply + "\",";
         EXPECT_NE(json.find("\"messages\":[\"Input accepted\"]"), std::string::npos)
             << row.example << "\n"
             << json;
         EXPECT_NE(json.find(timed), std::string::npos) << row.example << "\n" << json;
+        // It changed only what it names: the players' read-me says so.
+        EXPECT_NE(json.find("\"strayWrites\":[]"), std::string::npos) << row.example << "\n"
+                                                                      << json;
     }
 }
 

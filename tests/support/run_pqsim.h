@@ -3,11 +3,14 @@
 #pragma once
 
 #include "support/plugin_path.h"
+#include "support/temp_files.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace pqtest {
 
@@ -41,6 +44,25 @@ inline int StatusOf(const std::string& command) {
 inline std::string PqsimInSampleGame(const std::string& arguments) {
     return OutputOf(PqsimCommand("--game-dir " + std::string(PQ_SOURCE_DIR) + "/sim/gamedir " +
                                  arguments + " 2>&1"));
+}
+
+// Many sessions in the sample game folder in one pqsim process: each scenario (its step lines) runs
+// from a freshly booted host and a freshly loaded plug-in, as a session of its own would, and
+// gives its --json report as one line. Under an emulator each process start costs a large part of
+// a second, so a table of cases is one batch. The lines, in the scenarios' order (pqsim's
+// standard error among them, so that a message shows and the count differs).
+inline std::vector<std::string> PqsimBatchInSampleGame(const std::vector<std::string>& scenarios) {
+    std::string batch;
+    for (const std::string& scenario : scenarios)
+        batch += scenario + "\n---\n";
+    TempFile file(batch, "pqtest-batch");
+    std::istringstream output(
+        OutputOf(PqsimCommand("--game-dir " + std::string(PQ_SOURCE_DIR) + "/sim/gamedir --batch " +
+                              file.Path() + " 2>&1")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(output, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 } // namespace pqtest

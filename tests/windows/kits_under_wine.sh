@@ -119,6 +119,12 @@ for example in "${examples[@]}"; do
   [[ $example != *%* ]] || die "a kit example holds a %, which a batch file reads otherwise: $example"
 done
 ((${#examples[@]} >= 8)) || die "found only ${#examples[@]} examples in the kit's texts: ${examples[*]}"
+# The DLL with one byte changed, halfway through.
+changed=$player/changed/PQConsole.dll
+mkdir -p "$player/changed" && cp "$player/PQConsole.dll" "$changed"
+at=$(($(stat -c %s "$changed") / 2))
+printf "$(printf '\\%03o' $(($(od -An -tu1 -j "$at" -N1 "$changed") ^ 1)))" |
+  dd of="$changed" bs=1 seek="$at" conv=notrunc status=none
 
 windows() { echo "Z:${1//\//\\}"; } # Wine's drive Z: is the Unix root
 PQ_KIT=$(windows "$kit") PQ_PLAYER=$(windows "$player")
@@ -145,7 +151,7 @@ PQ_KIT=$(windows "$kit") PQ_PLAYER=$(windows "$player")
   echo "PQCheck /? >pqcheckhelp.out 2>&1"
   echo ">pqcheckhelp.status echo %errorlevel%"
   echo "PQCheck --version >pqcheckversion.out 2>&1"
-  echo "PQCheck PQConsole.dat crlf.dat bom.dat PQConsole.dat.txt PQConsole.dll . >pqcheckmore.out 2>&1"
+  echo "PQCheck PQConsole.dat crlf.dat bom.dat PQConsole.dat.txt PQConsole.dll changed\\PQConsole.dll . >pqcheckmore.out 2>&1"
   echo ">pqcheckmore.status echo %errorlevel%"
   # The console's code page as UTF-8, so that the names come back whole in the output files; the
   # temporary folder, where PQCheck runs the loader, in a Cyrillic one as a Russian user's is.
@@ -291,7 +297,8 @@ done <"$player/expected.tsv"
   fail "PQCheck exited with $(status "$player/pqcheck.status"), not the worst of its files (2)"
 
 # PQCheck's usage, and its answers in a player's words: the saved-places files through the DLL's
-# own loader, the DLL's version information, a folder.
+# own loader, the DLL's version information, the DLL as released and with one byte changed, a
+# folder.
 [[ $(status "$player/pqcheckhelp.status") == 0 ]] && grep -qF "PQCheck PQConsole.dat" \
   <<<"$(text "$player/pqcheckhelp.out")" || fail "PQCheck /? gave no usage"
 more=$(text "$player/pqcheckmore.out")
@@ -301,6 +308,14 @@ for expected in "TP will know no place from this file. Every line is as the cons
   "This is a folder: drop the game's program inside it (its .exe file), not the folder."; do
   expected=${expected//@VERSION@/$version}
   grep -qF -- "$expected" <<<"$more" || fail "PQCheck said no '$expected': $more"
+done
+answer() { grep -A1 -xF "$1:" <<<"$more" | tail -n +2; } # the first line of a file's answer
+[[ $(answer PQConsole.dll) == "This is PQConsole.dll of Pocketquill $version, exactly as released: "* ]] ||
+  fail "PQCheck did not take the DLL for the released one: $more"
+[[ $(answer 'changed\PQConsole.dll') == "This is not the PQConsole.dll of Pocketquill $version: "* ]] ||
+  fail "PQCheck took the changed DLL for the released one: $more"
+for file in "$player/PQConsole.dll" "$changed"; do
+  grep -qxF "Its SHA-256: $(sha256sum "$file" | cut -c1-64)" <<<"$more" || fail "PQCheck gave no SHA-256 of $file: $more"
 done
 [[ $(status "$player/pqcheckmore.status") == 2 ]] ||
   fail "PQCheck on the saved places, the DLL and a folder exited with $(status "$player/pqcheckmore.status")"

@@ -2,12 +2,16 @@
 // makes every frame (so that what a submitted line did stands out).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pqsim {
 
 enum class TraceFilter { kAll, kNoDrawing };
+
+// A run's trace: none, or the calls it shows. A bare --trace means the filter its run chooses.
+using Trace = std::optional<TraceFilter>;
 
 // "all" or "no-drawing"; false for anything else.
 bool ParseTraceFilter(const std::string& name, TraceFilter* filter);

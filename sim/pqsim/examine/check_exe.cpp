@@ -488,4 +488,8 @@ std::string FormatExeCheck(const ExeCheck& check, const std::string& path) {
     return text + "verdict: " + check.verdict + "\n";
 }
 
+CheckAnswer ExeCheckAnswer(const ExeCheck& check, const std::string& path) {
+    return {FormatExeCheck(check, path), "", check.status, !check.error.empty()};
+}
+
 } // namespace pqsim

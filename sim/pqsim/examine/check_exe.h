@@ -2,6 +2,8 @@
 // tells which host build it is and whether the plug-in will take its three call sites.
 #pragma once
 
+#include "pqsim/examine/checker.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,5 +45,8 @@ ExeCheck CheckExe(const std::string& path);
 // The answer, the file's facts, then the findings for modders one per line, ending with the
 // verdict.
 std::string FormatExeCheck(const ExeCheck& check, const std::string& path);
+
+// The text above and the status, for pqsim's main; no JSON.
+CheckAnswer ExeCheckAnswer(const ExeCheck& check, const std::string& path);
 
 } // namespace pqsim

@@ -8,6 +8,7 @@
 #include "pqsim/core/json.h"
 #include "pqsim/core/log_overflow.h"
 #include "pqsim/core/read_file.h"
+#include "pqsim/core/start_host.h"
 #include "pqsim/core/text.h"
 #include "pqsim/examine/checker.h"
 #include "sim.h"
@@ -201,11 +202,8 @@ bool ReadTable(const std::vector<Piece>& pieces, const TableShape& shape, TableS
 
 bool RunBuilder(const std::string& dir, const std::string& plugin, int build, TableSource source,
                 Tables* tables, std::vector<Piece>* pieces, std::string* error) {
-    std::string reason;
-    if (!sim::Boot(build, dir, &reason) || !sim::LoadPlugin(plugin, &reason)) {
-        *error = "cannot start the host with the plug-in '" + ShownPath(plugin) + "': " + reason;
+    if (!StartHost(build, dir, plugin, error))
         return false;
-    }
     *pieces = PiecesOf(WholeLogOf([] { sim::PassFrame(); }));
     bool read = ReadTable(*pieces, kVehicleTable, source, &tables->vehicles, error) &&
                 ReadTable(*pieces, kWeaponTable, source, &tables->weapons, error);
@@ -214,17 +212,26 @@ bool RunBuilder(const std::string& dir, const std::string& plugin, int build, Ta
 }
 
 // A game folder of its own: the file as data/default.ide, and the text table of the game folder.
+// A copy that fails stops the check: without the file the builder reads nothing, and without the
+// text table no display name is found.
 bool RunOnFile(const std::string& file, const std::string& gameDir, const std::string& plugin,
                int build, TableSource source, Tables* tables, std::vector<Piece>* pieces,
                std::string* error) {
-    auto fill = [&](const std::string& folder, std::string*) {
+    auto fill = [&](const std::string& folder, std::string* failed) {
         std::error_code failure;
         const fs::path into = sim::platform::FsPath(folder), from = sim::platform::FsPath(gameDir);
         fs::create_directories(into / "data", failure);
-        fs::copy_file(sim::platform::FsPath(file), into / "data" / "default.ide", failure);
-        if (fs::exists(from / "text", failure))
-            fs::copy(from / "text", into / "text", failure);
-        return true;
+        if (!CopyIntoGameFolder(file, sim::platform::PathText(into / "data" / "default.ide"),
+                                failed))
+            return false;
+        const fs::path text = from / "text";
+        if (!fs::exists(text, failure))
+            return true;
+        fs::copy(text, into / "text", failure);
+        if (failure)
+            *failed = "cannot copy the text table " + ShownPath(sim::platform::PathText(text)) +
+                      ": " + failure.message();
+        return !failure;
     };
     auto run = [&](const std::string& folder, std::string* failed) {
         return RunBuilder(folder, plugin, build, source, tables, pieces, failed);
@@ -476,6 +483,11 @@ std::string ItemCheckJson(const ItemCheck& check, const std::string& file) {
 
 int ItemCheckStatus(const ItemCheck& check) {
     return CheckStatus(check.error, check.warnings);
+}
+
+CheckAnswer ItemCheckAnswer(const ItemCheck& check, const std::string& file) {
+    return {FormatItemCheck(check, file), ItemCheckJson(check, file), ItemCheckStatus(check),
+            !check.error.empty()};
 }
 
 } // namespace pqsim

@@ -2,6 +2,8 @@
 // the stand-in host and tells which vehicle and weapon names the console will take, and why not.
 #pragma once
 
+#include "pqsim/examine/checker.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,5 +58,8 @@ std::string ItemCheckJson(const ItemCheck& check, const std::string& file);
 
 // 0 without warnings, 1 with, 2 when the check could not run.
 int ItemCheckStatus(const ItemCheck& check);
+
+// The three above, for pqsim's main.
+CheckAnswer ItemCheckAnswer(const ItemCheck& check, const std::string& file);
 
 } // namespace pqsim

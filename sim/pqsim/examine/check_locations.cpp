@@ -6,6 +6,7 @@
 #include "pqsim/core/json.h"
 #include "pqsim/core/log_overflow.h"
 #include "pqsim/core/read_file.h"
+#include "pqsim/core/start_host.h"
 #include "pqsim/core/text.h"
 #include "pqsim/examine/checker.h"
 #include "pqsim/examine/location_encoding.h"
@@ -76,15 +77,8 @@ Record* TableOfFirstScan() {
 
 bool StartGame(const std::string& dir, const std::string& plugin, int build, LoaderRun* run,
                std::string* error) {
-    std::string reason;
-    if (!sim::Boot(build, dir, &reason)) {
-        *error = "cannot boot the host (build " + std::to_string(build) + "): " + reason;
+    if (!StartHost(build, dir, plugin, error))
         return false;
-    }
-    if (!sim::LoadPlugin(plugin, &reason)) {
-        *error = "cannot load the plug-in '" + ShownPath(plugin) + "': " + reason;
-        return false;
-    }
     auto* table = static_cast<Record*>(sim::PluginSymbol("SavedLocationTable"));
     if (table == nullptr)
         table = TableOfFirstScan();
@@ -99,14 +93,8 @@ bool StartGame(const std::string& dir, const std::string& plugin, int build, Loa
 bool RunLoader(const std::string& file, const std::string& plugin, int build, LoaderRun* run,
                std::string* error) {
     auto fill = [&file](const std::string& folder, std::string* failed) {
-        std::error_code failure;
-        const fs::path from = sim::platform::FsPath(file);
-        if (!fs::is_regular_file(from, failure) ||
-            !fs::copy_file(from, sim::platform::FsPath(folder) / kFileName, failure)) {
-            *failed = "cannot read '" + ShownPath(file) + "'";
-            return false;
-        }
-        return true;
+        return CopyIntoGameFolder(
+            file, sim::platform::PathText(sim::platform::FsPath(folder) / kFileName), failed);
     };
     auto start = [&](const std::string& folder, std::string* failed) {
         return StartGame(folder, plugin, build, run, failed);
@@ -540,6 +528,11 @@ std::string LocationCheckJson(const LocationCheck& check, const std::string& fil
 
 int LocationCheckStatus(const LocationCheck& check) {
     return CheckStatus(check.error, check.warnings);
+}
+
+CheckAnswer LocationCheckAnswer(const LocationCheck& check, const std::string& file) {
+    return {FormatLocationCheck(check, file), LocationCheckJson(check, file),
+            LocationCheckStatus(check), !check.error.empty()};
 }
 
 } // namespace pqsim

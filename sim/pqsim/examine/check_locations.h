@@ -2,6 +2,8 @@
 // tells, line by line, what it made of it, with a warning wherever a player is likely surprised.
 #pragma once
 
+#include "pqsim/examine/checker.h"
+
 #include <string>
 #include <vector>
 
@@ -66,5 +68,8 @@ std::string LocationCheckJson(const LocationCheck& check, const std::string& fil
 
 // 0 when there is nothing to warn about, 1 with warnings, 2 when the check could not run.
 int LocationCheckStatus(const LocationCheck& check);
+
+// The three above, for pqsim's main.
+CheckAnswer LocationCheckAnswer(const LocationCheck& check, const std::string& file);
 
 } // namespace pqsim

@@ -24,6 +24,17 @@ bool InTemporaryGameFolder(const char* prefix, const InFolder& fill, const InFol
     return ran;
 }
 
+bool CopyIntoGameFolder(const std::string& file, const std::string& to, std::string* error) {
+    std::error_code failure;
+    const fs::path from = sim::platform::FsPath(file);
+    if (!fs::is_regular_file(from, failure) ||
+        !fs::copy_file(from, sim::platform::FsPath(to), failure)) {
+        *error = "cannot read '" + ShownPath(file) + "'";
+        return false;
+    }
+    return true;
+}
+
 std::string CheckJson(const std::string& file, const std::string& error,
                       const std::function<void(JsonWriter* out)>& body) {
     JsonWriter out;

@@ -17,6 +17,10 @@ using InFolder = std::function<bool(const std::string& folder, std::string* erro
 bool InTemporaryGameFolder(const char* prefix, const InFolder& fill, const InFolder& run,
                            std::string* error);
 
+// The user's file copied to `to` in a checker's game folder; false with "cannot read 'FILE'" when
+// it is not a plain file or cannot be copied, so that no check runs on a folder without it.
+bool CopyIntoGameFolder(const std::string& file, const std::string& to, std::string* error);
+
 // {"file": FILE, "error": ERROR} when the check could not run; else {"file": FILE, ...} with what
 // body writes after the file.
 std::string CheckJson(const std::string& file, const std::string& error,
@@ -44,6 +48,15 @@ void WriteNotes(JsonWriter* out, const std::vector<Note>& notes, KindName kindNa
     }
     out->EndArray();
 }
+
+// What a checker hands to pqsim's main: its report as text and as one JSON object (none for a
+// checker without one), its exit status, and whether it could not run (the text then says why, for
+// standard error).
+struct CheckAnswer {
+    std::string text, json;
+    int status = 2;
+    bool failed = false;
+};
 
 // 0 without warnings, 1 with, 2 when the check could not run.
 int CheckStatus(const std::string& error, int warnings);

@@ -22,7 +22,7 @@ struct PanelState {
     std::string promptNote;    // the outcome of the last step run at it
     std::string ignoredKey;    // the last key sequence the session did not know
     std::vector<std::string> lineCalls; // the host calls of the frame that ran the last line
-    TraceFilter traceFilter = TraceFilter::kNoDrawing;
+    TraceFilter traceFilter{};          // what the call pane shows
 };
 
 // The panel's rows (as many as kPanelRows), not yet cut to the terminal's width, which is

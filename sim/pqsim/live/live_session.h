@@ -21,10 +21,10 @@ constexpr int kPanelRows = 8;         // terminal rows below the host's screen
 sim::ScreenSize HostScreenFor(int cols, int rows);
 
 struct LiveOptions {
-    std::string gameDir;                               // for the names of weapons and vehicles
-    TraceFilter traceFilter = TraceFilter::kNoDrawing; // what the call pane shows
-    std::string recordPath;   // where the session is written as steps, or ""
-    std::string recordPrefix; // the steps that ran before the session
+    std::string gameDir;       // for the names of weapons and vehicles
+    TraceFilter traceFilter{}; // what the call pane shows (the live run chooses)
+    std::string recordPath;    // where the session is written as steps, or ""
+    std::string recordPrefix;  // the steps that ran before the session
 };
 
 // Runs the live session on the terminal of standard input and output until F10, Ctrl-C, the end

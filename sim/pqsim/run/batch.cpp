@@ -6,6 +6,7 @@
 #include "pqsim/core/game_dir.h"
 #include "pqsim/core/json.h"
 #include "pqsim/core/log_overflow.h"
+#include "pqsim/core/start_host.h"
 #include "pqsim/core/text.h"
 #include "pqsim/run/report.h"
 #include "sim.h"
@@ -41,10 +42,8 @@ bool ParseSetting(const std::string& line, const std::string& folder, Scenario* 
     std::string name = line.substr(0, line.find_first_of(" \t"));
     std::string value = Trimmed(line.substr(name.size()), kBlanks);
     if (name == "build") {
-        if (value.size() != 1 || value[0] < '0' || value[0] > '6') {
+        if (!ParseBuild(value, &scenario->build)) {
             *problem = "the build must be a number from 0 to 6, not '" + CEscaped(value) + "'";
-        } else {
-            scenario->build = value[0] - '0';
         }
         return true;
     }
@@ -77,21 +76,6 @@ std::string ErrorLine(int scenario, const std::string& reason) {
     return out.Text();
 }
 
-bool Start(const Scenario& scenario, const std::string& plugin, std::string* error) {
-    std::string reason;
-    // Puts the host's CALLs back and unloads the plug-in of the scenario before.
-    sim::UnloadPlugin();
-    if (!sim::Boot(scenario.build, scenario.gameDir, &reason)) {
-        *error = "cannot boot the host (build " + std::to_string(scenario.build) + "): " + reason;
-        return false;
-    }
-    if (!sim::LoadPlugin(plugin, &reason)) {
-        *error = "cannot load the plug-in '" + ShownPath(plugin) + "': " + reason;
-        return false;
-    }
-    return true;
-}
-
 // A folder opens as a file on some systems and reads as empty: it is refused by name.
 bool OpenBatch(const std::string& path, std::ifstream* in, std::string* error) {
     std::error_code failure;
@@ -109,12 +93,14 @@ bool OpenBatch(const std::string& path, std::ifstream* in, std::string* error) {
     return true;
 }
 
-} // namespace
-
-bool RunScenario(const Scenario& scenario, int number, const std::string& plugin, bool trace,
-                 TraceFilter filter, const Output& output) {
+// Runs one scenario from a fresh start of host and plug-in and writes its line (the error line when
+// it cannot start, then false).
+bool RunScenario(const Scenario& scenario, int number, const std::string& plugin,
+                 const Trace& trace, const Output& output) {
     std::string error;
-    bool started = Start(scenario, plugin, &error);
+    // Puts the host's CALLs back and unloads the plug-in of the scenario before.
+    sim::UnloadPlugin();
+    bool started = StartHost(scenario.build, scenario.gameDir, plugin, &error);
     if (started) {
         RunOptions options;
         options.printShows = false;
@@ -122,12 +108,28 @@ bool RunScenario(const Scenario& scenario, int number, const std::string& plugin
         for (const Step& step : scenario.steps) {
             RunStep(step, options);
         }
-        output.text(BatchJsonReport(number, trace, filter) + "\n");
+        output.text(BatchJsonReport(number, trace) + "\n");
     } else {
         output.text(ErrorLine(number, error) + "\n");
     }
     return started;
 }
+
+// Whether the file was read whole and had no bad line; if not, says so, a message per bad line.
+bool ReadWell(const std::ifstream& in, bool good, const std::string& problems,
+              const std::string& path, const Output& output) {
+    if (in.bad()) {
+        output.message("cannot read '" + ShownPath(path) + "'");
+        return false;
+    }
+    std::istringstream lines(problems);
+    for (std::string line; !good && std::getline(lines, line);) {
+        output.message(ShownPath(path) + ": " + line);
+    }
+    return good;
+}
+
+} // namespace
 
 bool ReadBatch(std::istream& in, const std::string& folder, int build, const std::string& gameDir,
                const std::function<void(const Scenario&)>& each, std::string* error) {
@@ -181,29 +183,8 @@ bool ReadBatch(std::istream& in, const std::string& folder, int build, const std
     return problems.empty();
 }
 
-bool ParseBatch(const std::string& text, const std::string& folder, int build,
-                const std::string& gameDir, std::vector<Scenario>* scenarios, std::string* error) {
-    std::istringstream lines(text);
-    return ReadBatch(
-        lines, folder, build, gameDir,
-        [scenarios](const Scenario& scenario) { scenarios->push_back(scenario); }, error);
-}
-
-int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin,
-             const Output& output, bool trace, TraceFilter filter) {
-    KeepOverflow(trace, &output);
-    int failed = 0;
-    for (size_t i = 0; i < scenarios.size(); ++i) {
-        failed += RunScenario(scenarios[i], static_cast<int>(i + 1), plugin, trace, filter, output)
-                      ? 0
-                      : 1;
-    }
-    sim::UnloadPlugin();
-    return failed;
-}
-
 int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
-                 const std::string& plugin, bool trace, TraceFilter filter, const Output& output) {
+                 const std::string& plugin, const Trace& trace, const Output& output) {
     std::ifstream in;
     std::string error;
     if (!OpenBatch(path, &in, &error)) {
@@ -223,15 +204,7 @@ int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
                 inOrder.push_back(scenario.gameDir);
         },
         &error);
-    if (in.bad()) {
-        output.message("cannot read '" + ShownPath(path) + "'");
-        return 2;
-    }
-    if (!good) {
-        std::istringstream lines(error);
-        for (std::string line; std::getline(lines, line);) {
-            output.message(ShownPath(path) + ": " + line);
-        }
+    if (!ReadWell(in, good, error, path, output)) {
         return 2;
     }
     if (count == 0) {
@@ -243,19 +216,24 @@ int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
             output.message("note: " + note);
         }
     }
+    // Then each scenario runs as it is read. A file changed in between is checked again on the
+    // way: a bad line or a failed read fails the batch as it would have the first time.
     if (!OpenBatch(path, &in, &error)) {
         output.message(error);
         return 2;
     }
-    KeepOverflow(trace, &output);
+    KeepOverflow(trace.has_value(), &output);
     int number = 0, failed = 0;
-    ReadBatch(
+    good = ReadBatch(
         in, folder, build, defaultDir,
         [&](const Scenario& scenario) {
-            failed += RunScenario(scenario, ++number, plugin, trace, filter, output) ? 0 : 1;
+            failed += RunScenario(scenario, ++number, plugin, trace, output) ? 0 : 1;
         },
         &error);
     sim::UnloadPlugin();
+    if (!ReadWell(in, good, error, path, output)) {
+        return 2;
+    }
     return failed == 0 ? 0 : 1;
 }
 

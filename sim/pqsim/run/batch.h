@@ -20,34 +20,22 @@ struct Scenario {
     std::vector<Step> steps;
 };
 
-// Scenarios are separated by lines "---". Each may begin with "build N" and "game-dir DIR" lines,
-// then has ordinary steps; build and gameDir are the defaults, and a relative DIR is taken from
-// folder (the batch file's), backslashes as slashes; the folder must exist. Scenarios with nothing
-// in them are left out; a UTF-8 byte-order mark is skipped. On failure *error has one line
-// "line N: ..." for every bad line.
-bool ParseBatch(const std::string& text, const std::string& folder, int build,
-                const std::string& gameDir, std::vector<Scenario>* scenarios, std::string* error);
-// The same, read as a stream: each scenario is handed to each as soon as it ends, so that a batch
-// of any length is held one scenario at a time.
+// Reads a batch file as a stream, handing each scenario to each as soon as it ends, so that a batch
+// of any length is held one scenario at a time. Scenarios are separated by lines "---". Each may
+// begin with "build N" and "game-dir DIR" lines, then has ordinary steps; build and gameDir are the
+// defaults, and a relative DIR is taken from folder (the batch file's), backslashes as slashes;
+// the folder must exist. Scenarios with nothing in them are left out; a UTF-8 byte-order mark is
+// skipped. On failure *error has one line "line N: ..." for every bad line.
 bool ReadBatch(std::istream& in, const std::string& folder, int build, const std::string& gameDir,
                const std::function<void(const Scenario&)>& each, std::string* error);
 
-// Runs each scenario after putting the host back (Boot) and reloading the plug-in, and writes one
-// BatchJsonReport line for it (with its calls when trace is set), or {"scenario": N, "error":
-// "..."} when it cannot start. Returns how many could not start.
-int RunBatch(const std::vector<Scenario>& scenarios, const std::string& plugin,
-             const Output& output, bool trace = false, TraceFilter filter = TraceFilter::kAll);
-
-// Runs one scenario from a fresh start of host and plug-in and writes its line (the error line when
-// it cannot start, then false).
-bool RunScenario(const Scenario& scenario, int number, const std::string& plugin, bool trace,
-                 TraceFilter filter, const Output& output);
-
 // pqsim --batch FILE: reads the file twice as a stream, once to check every line and once to run
-// each scenario as it is read; the exit status (0, 1 if a scenario could not start, 2 if the file
-// cannot be read, has a bad line (each one a message, before anything runs) or has no scenario at
-// all).
+// each scenario as it is read, from a freshly booted host and a freshly loaded plug-in, writing one
+// BatchJsonReport line for it (with its calls through the filter when there is a trace), or
+// {"scenario": N, "error": "..."} when it cannot start. The exit status: 0; 1 if a scenario could
+// not start; 2 if the file cannot be read, has a bad line (each one a message, before anything
+// runs, unless the file changed between the two reads) or has no scenario at all.
 int RunBatchFile(const std::string& path, int build, const std::string& gameDir,
-                 const std::string& plugin, bool trace, TraceFilter filter, const Output& output);
+                 const std::string& plugin, const Trace& trace, const Output& output);
 
 } // namespace pqsim

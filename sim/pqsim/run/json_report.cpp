@@ -432,7 +432,7 @@ std::string JsonReport() {
     return out.Text();
 }
 
-std::string BatchJsonReport(int scenario, bool calls, TraceFilter filter) {
+std::string BatchJsonReport(int scenario, const Trace& calls) {
     JsonWriter out;
     out.BeginObject();
     out.Key("scenario");
@@ -441,7 +441,7 @@ std::string BatchJsonReport(int scenario, bool calls, TraceFilter filter) {
     if (calls) {
         out.Key("calls");
         out.BeginArray();
-        EachTraceLine(false, filter, [&out](const std::string& call) { out.String(call); });
+        EachTraceLine(false, *calls, [&out](const std::string& call) { out.String(call); });
         out.EndArray();
     }
     out.EndObject();

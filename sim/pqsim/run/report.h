@@ -14,9 +14,9 @@ inline constexpr const char* kSiteNames[3] = {"frame", "key", "start"};
 std::string JsonReport(); // one JSON object, no line end
 // The same for one scenario of a batch, numbered from 1, and the same on Linux and Windows: each
 // site says where its CALL leads ("host", "plugin", "elsewhere") instead of giving addresses.
-// With calls set, the host calls of the whole scenario follow as "calls", one string each.
-std::string BatchJsonReport(int scenario, bool calls = false,
-                            TraceFilter filter = TraceFilter::kAll);
+// With a trace, the host calls of the whole scenario follow through its filter as "calls", one
+// string each.
+std::string BatchJsonReport(int scenario, const Trace& calls = std::nullopt);
 std::string ReadableReport(); // several lines, each ending with '\n'
 std::string ScreenReport();   // only the lines drawn in the last frame, top to bottom
 

@@ -1,5 +1,6 @@
 // Why a line did nothing, as pqsim tells it from the call log: each line of a table is submitted
-// in a fresh session and its outcome (verdict and reason) is read from pqsim's --json report.
+// in a fresh session (a scenario of one batch) and its outcome (verdict and reason) is read from
+// its --json report.
 #include "pqsim/core/outcome.h"
 #include "support/host_fixture.h"
 #include "support/run_pqsim.h"
@@ -17,7 +18,7 @@ std::string Pqsim(const std::string& steps) {
 }
 
 struct Case {
-    const char* setup; // -e steps before the line
+    const char* setup; // steps before the line, one a line
     const char* line;
     const char* outcome; // the JSON entry's start, after "line"
 };
@@ -26,63 +27,68 @@ struct Case {
 
 TEST(Outcomes, EachLineSaysWhatTheHostSaw) {
     const Case cases[] = {
-        {"-e start", "TIME GET",
+        {"start", "TIME GET",
          R"j("verdict":"accepted","message":"Input accepted","value":"Hour: 12, Minute: 0")j"},
-        {"-e start", "WEATHER SET FOGGY", R"j("verdict":"accepted","message":"Input accepted")j"},
-        {"-e start", "FOO BAR",
+        {"start", "WEATHER SET FOGGY", R"j("verdict":"accepted","message":"Input accepted")j"},
+        {"start", "FOO BAR",
          R"j("verdict":"refused","reason":"no command row matched: FOO is no command's first word")j"},
-        {"-e start", "time get",
+        {"start", "time get",
          R"j("verdict":"refused","reason":"no command row matched: time is no command's first word; keywords are upper case: TIME")j"},
-        {"-e start", "TIEM GET",
+        {"start", "TIEM GET",
          R"j("verdict":"refused","reason":"no command row matched: TIEM is no command's first word; did you mean TIME?")j"},
-        {"-e start", "TIME FOO",
+        {"start", "TIME FOO",
          R"j("verdict":"refused","reason":"no command row matched: FOO does not follow TIME (it takes GET, SET)")j"},
-        {"-e start", "TIME SET x 5",
+        {"start", "TIME SET x 5",
          R"j("verdict":"refused","reason":"the argument did not convert: \"x 5\" read as \"%d %d\" gave 0 of 2 values")j"},
-        {"-e start -e 'set player.present 0'", "PLAYER HEALTH GET",
+        {"start\nset player.present 0", "PLAYER HEALTH GET",
          R"j("verdict":"refused","reason":"no player: the host has no player character")j"},
-        {"-e start", "CAR HEALTH GET",
+        {"start", "CAR HEALTH GET",
          R"j("verdict":"refused","reason":"not in a vehicle: the host's player is on foot")j"},
-        {"-e start", "CREATE NOSUCH",
+        {"start", "CREATE NOSUCH",
          R"j("verdict":"refused","reason":"NOSUCH is not in the catalogue (compared with)j"},
         {"", "TP harbour",
          R"j("verdict":"refused","reason":"no saved places yet: no game start has read PQConsole.dat")j"},
-        {"-e start", "TP nowhere",
+        {"start", "TP nowhere",
          R"j("verdict":"refused","reason":"nowhere is not among the saved places (TP compares names exactly)")j"},
-        {"-e start", "TP Harbour",
+        {"start", "TP Harbour",
          R"j("verdict":"refused","reason":"Harbour is not among the saved places (TP compares names exactly); the saved place is harbour, in those capitals")j"},
-        {"-e start", "TP harbor",
+        {"start", "TP harbor",
          R"j("verdict":"refused","reason":"harbor is not among the saved places (TP compares names exactly); did you mean harbour?")j"},
-        {"-e start", "WEATHER SET foggy",
+        {"start", "WEATHER SET foggy",
          R"j("verdict":"refused","reason":"foggy is neither a number nor a name it takes (CLOUDY, EXTRA SUNNY, EXTRASUNNY, FOGGY, HURRICANE, RAINY, SUNNY); names are upper case: FOGGY")j"},
-        {"-e start", "WEATHER SET FOGY",
+        {"start", "WEATHER SET FOGY",
          R"j("verdict":"refused","reason":"FOGY is neither a number nor a name it takes (CLOUDY, EXTRA SUNNY, EXTRASUNNY, FOGGY, HURRICANE, RAINY, SUNNY); did you mean FOGGY?")j"},
-        {"-e start", "WEATHER SET SNOW",
+        {"start", "WEATHER SET SNOW",
          R"j("verdict":"refused","reason":"SNOW is neither a number nor a name it takes (CLOUDY, EXTRA SUNNY, EXTRASUNNY, FOGGY, HURRICANE, RAINY, SUNNY)")j"},
-        {"-e start", "WEAPON GIVE pebblegun 50",
+        {"start", "WEAPON GIVE pebblegun 50",
          R"j("verdict":"refused","reason":"pebblegun is not in the catalogue (compared with 111 of its fields; capitals count); names are upper case: PEBBLEGUN")j"},
-        {"-e start", "WEAPON GIVE PEBLEGUN 50",
+        {"start", "WEAPON GIVE PEBLEGUN 50",
          R"j("verdict":"refused","reason":"PEBLEGUN is not in the catalogue (compared with 111 of its fields; capitals count); did you mean PEBBLEGUN?")j"},
-        {"-e start", "CREATE dartmoor",
+        {"start", "CREATE dartmoor",
          R"j("verdict":"refused","reason":"dartmoor is not in the catalogue (compared with 549 of its fields; capitals count); names are upper case: DARTMOOR")j"},
-        {"-e start", "CREATE VELLUM GRAND TOURING LIMITED EDITION 200",
+        {"start", "CREATE VELLUM GRAND TOURING LIMITED EDITION 200",
          R"j("verdict":"refused","reason":"VELLUM GRAND TOURING LIMITED EDITION 200 is not in the catalogue (compared with 550 of its fields; capitals count); the catalogue keeps only the first 32 characters of that name: VELLUM GRAND TOURING LIMITED EDI")j"},
-        {"-e start", "CREATE VELLUM GRAND TOURING LIMITED EDI",
+        {"start", "CREATE VELLUM GRAND TOURING LIMITED EDI",
          R"j("verdict":"accepted","message":"Input accepted")j"},
-        {"-e start", "WEAPON GIVE FIST 1",
+        {"start", "WEAPON GIVE FIST 1",
          R"j("verdict":"refused","reason":"FIST names weapon type 0, unarmed, which WEAPON never gives, sets or grants (see --check-items)")j"},
-        {"-e start -e 'set null.GetWeaponInfo 1'", "WEAPON GIVE PEBBLEGUN 5",
+        {"start\nset null.GetWeaponInfo 1", "WEAPON GIVE PEBBLEGUN 5",
          R"j("verdict":"refused","reason":"the host has no weapon information for that type")j"},
-        {"-e start", "TP 12 34",
+        {"start", "TP 12 34",
          R"j("verdict":"refused","reason":"12 is not among the saved places (TP compares names exactly); a position needs 3 numbers (TP X Y Z), and \"12 34\" gave 2")j"},
-        {"-e start", "MISSION 500",
+        {"start", "MISSION 500",
          R"j("verdict":"unknown","reason":"refused, and the host's calls do not tell why)j"},
     };
-    for (const Case& c : cases) {
-        std::string json =
-            Pqsim("--json -e frame " + std::string(c.setup) + " -e 'say " + c.line + "'");
+    // One scenario of a batch per case: a session of its own, in one pqsim process.
+    std::vector<std::string> scenarios;
+    for (const Case& c : cases)
+        scenarios.push_back("frame\n" + std::string(c.setup) + "\nsay " + c.line);
+    const std::vector<std::string> lines = pqtest::PqsimBatchInSampleGame(scenarios);
+    ASSERT_EQ(lines.size(), scenarios.size()) << ::testing::PrintToString(lines);
+    for (size_t i = 0; i < scenarios.size(); ++i) {
+        const Case& c = cases[i];
         std::string entry = "\"outcomes\":[{\"line\":\"" + std::string(c.line) + "\"," + c.outcome;
-        EXPECT_NE(json.find(entry), std::string::npos) << c.line << "\n" << json;
+        EXPECT_NE(lines[i].find(entry), std::string::npos) << c.line << "\n" << lines[i];
     }
 }
 
@@ -124,13 +130,17 @@ TEST(Outcomes, ALogReadInTwoPartsTellsTheSame) {
             call.arguments[1].text.rfind("%63s %63s", 0) == 0)
             lineFrames.insert(call.frame);
     ASSERT_EQ(lineFrames.size(), 7u);
+    // The stream that took the calls before the cut is a value: each cut gets its own copy of one
+    // stream fed call by call, the same state as a fresh stream fed calls[0, cut).
+    pqsim::OutcomeStream before;
+    size_t added = 0;
     for (size_t cut = 0; cut <= calls.size(); ++cut) {
         if (cut % 25 != 0 && cut < calls.size() && lineFrames.count(calls[cut].frame) == 0 &&
             (cut == 0 || lineFrames.count(calls[cut - 1].frame) == 0))
             continue;
-        pqsim::OutcomeStream stream;
-        for (size_t i = 0; i < cut; ++i)
-            stream.Add(calls[i]);
+        for (; added < cut; ++added)
+            before.Add(calls[added]);
+        pqsim::OutcomeStream stream = before;
         std::vector<std::string> parts;
         for (const pqsim::LineOutcome& outcome :
              stream.Outcomes({calls.begin() + static_cast<long>(cut), calls.end()}))

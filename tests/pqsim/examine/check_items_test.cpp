@@ -194,6 +194,15 @@ TEST(CheckItems, SearchRefusesWhereTheTableIsNotOnePlace) {
     EXPECT_EQ(Check(content, TableSource::kExportsFirst).error, "");
 }
 
+// A file that reads but cannot be copied into the checker's game folder (here a device, which
+// reads as empty) stops the check: the builder would read no file, and all would look well.
+TEST(CheckItems, AFileThatCannotBeCopiedIsNotACleanCheck) {
+    pqsim::ItemCheck check = pqsim::CheckItems("/dev/null", kGameDir, pqtest::PluginPath(), 1);
+    EXPECT_EQ(check.error, "cannot read '/dev/null'");
+    EXPECT_EQ(pqsim::ItemCheckStatus(check), 2);
+    EXPECT_EQ(pqsim::FormatItemCheck(check, "/dev/null"), "pqsim: cannot read '/dev/null'\n");
+}
+
 TEST(CheckItems, PqsimExitStatusAndJson) {
     TempFile clean("weap\n0, fist, unarmed\n1, knuckles, melee\nend\n");
     EXPECT_EQ(Pqsim("--json --check-items " + clean.Path()),
@@ -210,7 +219,8 @@ TEST(CheckItems, PqsimExitStatusAndJson) {
              {"--check-items " + clean.Path(), 0},
              {"--check-items " + kGameDir + "/data/default.ide", 1},
              {"--check-items " + kGameDir + "/PQConsole.dat", 1},
-             {"--check-items /nonexistent.ide", 2}}) {
+             {"--check-items /nonexistent.ide", 2},
+             {"--check-items /dev/null", 2}}) {
         EXPECT_EQ(pqtest::StatusOf(pqtest::PqsimCommand(arguments) + " >/dev/null 2>&1"), status)
             << arguments;
     }

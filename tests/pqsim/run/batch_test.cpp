@@ -3,13 +3,36 @@
 #include "pqsim/run/batch.h"
 #include "sim.h"
 #include "support/plugin_path.h"
+#include "support/temp_files.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The scenarios of a batch file's text, as the batch run reads them.
+bool ParseBatch(const std::string& text, const std::string& folder, int build,
+                const std::string& gameDir, std::vector<pqsim::Scenario>* scenarios,
+                std::string* error) {
+    std::istringstream in(text);
+    return pqsim::ReadBatch(
+        in, folder, build, gameDir,
+        [scenarios](const pqsim::Scenario& scenario) { scenarios->push_back(scenario); }, error);
+}
+
+// What a batch run writes: its lines, and its messages one each.
+struct Written {
+    std::string lines;
+    std::vector<std::string> messages;
+};
+
+pqsim::Output Into(Written* written) {
+    return {[written](const std::string& text) { written->lines += text; },
+            [written](const std::string& line) { written->messages.push_back(line); }};
+}
 
 struct Expected {
     int line, build;
@@ -49,7 +72,7 @@ TEST(PqsimBatch, SplitsIntoScenariosWithTheirSettings) {
     for (const BatchCase& test : cases) {
         std::vector<pqsim::Scenario> scenarios;
         std::string error;
-        ASSERT_TRUE(pqsim::ParseBatch(test.text, kSource, 1, "default", &scenarios, &error))
+        ASSERT_TRUE(ParseBatch(test.text, kSource, 1, "default", &scenarios, &error))
             << test.name << ": " << error;
         ASSERT_EQ(scenarios.size(), test.scenarios.size()) << test.name;
         for (size_t i = 0; i < scenarios.size(); ++i) {
@@ -74,36 +97,33 @@ TEST(PqsimBatch, BadLinesAreReportedWithTheirNumber) {
     for (const auto& [text, where] : cases) {
         std::vector<pqsim::Scenario> scenarios;
         std::string error;
-        EXPECT_FALSE(pqsim::ParseBatch(text, "", 1, "g", &scenarios, &error)) << text;
+        EXPECT_FALSE(ParseBatch(text, "", 1, "g", &scenarios, &error)) << text;
         EXPECT_EQ(error.rfind(where, 0), 0u) << text << " -> " << error;
     }
 }
 
-// The second scenario must see nothing of the first: no history, the clock as booted, the sites
-// redirected by a plug-in loaded again.
 TEST(PqsimBatch, EveryBadLineIsReported) {
     std::vector<pqsim::Scenario> scenarios;
     std::string error;
-    EXPECT_FALSE(pqsim::ParseBatch("jump\nframe\nbuild 8\n---\nframe 1 2\n", "", 1, "g", &scenarios,
-                                   &error));
+    EXPECT_FALSE(
+        ParseBatch("jump\nframe\nbuild 8\n---\nframe 1 2\n", "", 1, "g", &scenarios, &error));
     EXPECT_EQ(error, "line 1: unknown step 'jump'\n"
                      "line 3: the build must be a number from 0 to 6, not '8'\n"
                      "line 5: frame: takes at most one number: frame [N]");
 }
 
+// The second scenario must see nothing of the first: no history, the clock as booted, the sites
+// redirected by a plug-in loaded again.
 TEST(PqsimBatch, EachScenarioStartsFromAFreshPlugin) {
-    std::string text = "game-dir " + std::string(PQ_SOURCE_DIR) +
-                       "/sim/gamedir\nframe\ntoggle\nsay TIME SET 7 30\n---\n"
-                       "game-dir " +
-                       std::string(PQ_SOURCE_DIR) + "/sim/gamedir\nframe\ntoggle\n";
-    std::vector<pqsim::Scenario> scenarios;
-    std::string error;
-    ASSERT_TRUE(pqsim::ParseBatch(text, "", 2, "", &scenarios, &error)) << error;
-    std::string out;
-    pqsim::Output output = pqsim::Discarded();
-    output.text = [&out](const std::string& text) { out += text; };
-    int failed = pqsim::RunBatch(scenarios, pqtest::PluginPath(), output);
-    ASSERT_EQ(failed, 0) << out;
+    pqtest::TempFolder folder;
+    const std::string gameDir = "game-dir " + std::string(PQ_SOURCE_DIR) + "/sim/gamedir\n";
+    const std::string path = folder.Write(
+        "b.pqb", gameDir + "frame\ntoggle\nsay TIME SET 7 30\n---\n" + gameDir + "frame\ntoggle\n");
+    Written written;
+    ASSERT_EQ(pqsim::RunBatchFile(path, 2, "", pqtest::PluginPath(), std::nullopt, Into(&written)),
+              0)
+        << written.lines;
+    const std::string& out = written.lines;
     size_t end = out.find('\n');
     ASSERT_NE(end, std::string::npos);
     std::string first = out.substr(0, end), second = out.substr(end + 1);
@@ -118,6 +138,24 @@ TEST(PqsimBatch, EachScenarioStartsFromAFreshPlugin) {
         ASSERT_NE(at, std::string::npos) << site;
         EXPECT_NE(second.find("\"leadsTo\":\"plugin\"", at), std::string::npos) << site;
     }
+}
+
+// A file changed between the check and the run (here by the time the notes about its game folder
+// are said) is checked again as it runs: a line gone bad fails the batch, with its message.
+TEST(PqsimBatch, AFileChangedBeforeItsRunIsCheckedAgain) {
+    pqtest::TempFolder folder;
+    std::system(("mkdir " + folder.Path() + "/bare").c_str());
+    const std::string path = folder.Write("b.pqb", "game-dir bare\nframe\n");
+    Written written;
+    pqsim::Output output = Into(&written);
+    output.message = [&](const std::string& line) {
+        written.messages.push_back(line);
+        folder.Write("b.pqb", "game-dir bare\nframe\n---\njump\n");
+    };
+    EXPECT_EQ(pqsim::RunBatchFile(path, 1, "", pqtest::PluginPath(), std::nullopt, output), 2);
+    ASSERT_FALSE(written.messages.empty());
+    EXPECT_EQ(written.messages.back(), path + ": line 4: unknown step 'jump'");
+    EXPECT_EQ(written.lines.rfind("{\"scenario\":1,", 0), 0u) << written.lines;
 }
 
 } // namespace

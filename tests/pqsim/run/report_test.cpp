@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 namespace {
 
@@ -122,6 +121,20 @@ const Case kCases[] = {
       R"({"address":"0x4a6504","size":5,"new":"0x40","old":"0x20","ok":true},)",
       R"("name":"key","address":"0x602508","leadsTo":"plugin",)",
       R"({"address":"0x633000","protection":"0x40","atBoot":"0x20"}],)"}},
+    {"the probe's first change refused: the next translation finds the build, every slot is "
+     "bound in it, and the item file, a saved place and a command go through the host's scans",
+     2,
+     "unload\nset protect.refuseCall 1\nload\nframe\nstart\nsay TP harbour\n"
+     "say CREATE DARTMOOR\nsay PLAYER HEALTH GET\n",
+     {R"({"address":"0x4a4f48","size":5,"new":"0x20","old":"0x40","ok":true},)"
+      R"({"address":"0x6339d0","size":16,"new":"0x40","old":"0x0","ok":false},)"
+      R"({"address":"0x6339d0","size":16,"new":"0x40","old":"0x20","ok":true},)"
+      R"({"address":"0x6339d0","size":16,"new":"0x20","old":"0x40","ok":true},)"
+      R"({"address":"0x4a6504","size":5,"new":"0x40","old":"0x20","ok":true},)",
+      R"({"address":"0x4a4f48","size":5,"new":"0x20","old":"0x40","ok":true}],"pages":)",
+      R"("x":1000.500,"y":-200.000,)", R"("created":[{"model":130,)",
+      R"({"line":"PLAYER HEALTH GET","verdict":"accepted","message":"Input accepted",)"
+      R"("value":"Player health: 100.000"})"}},
     {"the player's vehicle keeps its bytes 0x50 and 0x1FB when CREATE makes another",
      1,
      "frame\nset vehicle.present 1\nsay CREATE DARTMOOR\n",
@@ -410,7 +423,10 @@ TEST(Trace, HostEventsInTheReportNameTheCallBefore) {
     sim::UnloadPlugin();
 }
 
-// Every step, `set` field and JSON member is described in docs/simulator.md.
+// Every step, `set` field and JSON member is described in docs/simulator.md. (Plain searches:
+// std::regex over the whole document took a minute under the emulator.)
+constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
 TEST(Report, DocsNameEveryStepFieldAndMember) {
     std::ifstream in(std::string(PQ_SOURCE_DIR) + "/docs/simulator.md");
     const std::string docs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -419,14 +435,18 @@ TEST(Report, DocsNameEveryStepFieldAndMember) {
         names.push_back(field);
     const std::string report =
         ReportAfter(1, "frame\nset vehicle.present 1\nsay CREATE DARTMOOR\nsay MISSION 1\n");
-    const std::regex member(R"re("([A-Za-z0-9]+)":)re");
-    for (std::sregex_iterator it(report.begin(), report.end(), member), end; it != end; ++it)
-        names.push_back((*it)[1]);
-    for (const std::string& name : names) {
-        const std::regex named("`" + std::regex_replace(name, std::regex(R"(\.)"), R"(\.)") +
-                               "[` ]");
-        EXPECT_TRUE(std::regex_search(docs, named)) << name;
+    // Each member: a quoted name of letters and digits followed by a colon.
+    for (size_t end = report.find("\":"); end != std::string::npos;
+         end = report.find("\":", end + 1)) {
+        const size_t start = report.find_last_not_of(kNameCharacters, end - 1);
+        if (start != std::string::npos && start + 1 < end && report[start] == '"')
+            names.push_back(report.substr(start + 1, end - start - 1));
     }
+    // Named in code quotes, alone or before a blank: `name` or `name VALUE`.
+    for (const std::string& name : names)
+        EXPECT_TRUE(docs.find("`" + name + "`") != std::string::npos ||
+                    docs.find("`" + name + " ") != std::string::npos)
+            << name;
 }
 
 } // namespace

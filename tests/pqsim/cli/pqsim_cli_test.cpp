@@ -1,6 +1,8 @@
 // pqsim's command line as a user meets it: nothing fails silently. Each case runs pqsim and checks
 // the exit status and what it says on standard error (notes, every bad line, refused options).
-#include "pqsim/options.h"
+#include "pqsim/cli/common.h"
+#include "pqsim/cli/options.h"
+#include "pqsim/cli/runs.h"
 #include "pqsim/run/steps.h"
 #include "support/run_pqsim.h"
 #include "support/temp_files.h"
@@ -226,6 +228,39 @@ TEST(PqsimCli, OptionsThatDoNotApplyAreRefused) {
         Expect(c, Pqsim(c.arguments, folder));
 }
 
+// A slip at the command line is one line saying what was probably meant and where the usage is:
+// the nearest option, or for a file given alone, its option; a bad value still shows the usage.
+// "/?" asks for the help, as in Command Prompt.
+TEST(PqsimCli, SlipsAreAnsweredInOneLine) {
+    Folder folder;
+    const std::string kUsage = " (usage: pqsim --help)\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"--scirpt s.pqs", "pqsim: unknown option '--scirpt'; did you mean --script?" + kUsage},
+        {"--Build 3", "pqsim: unknown option '--Build'; did you mean --build?" + kUsage},
+        {"--nothing-near", "pqsim: unknown option '--nothing-near'" + kUsage},
+        {"demo.pqs",
+         "pqsim: 'demo.pqs' is not an option; did you mean --script demo.pqs?" + kUsage},
+        {"-e frame runs.PQB",
+         "pqsim: 'runs.PQB' is not an option; did you mean --batch runs.PQB?" + kUsage},
+        {"Game.EXE",
+         "pqsim: 'Game.EXE' is not an option; did you mean --check-exe Game.EXE?" + kUsage},
+    };
+    for (const auto& [arguments, said] : cases) {
+        Result result = Pqsim(arguments, folder);
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_EQ(result.err, said) << arguments;
+        EXPECT_EQ(result.out, "") << arguments;
+    }
+    Result badValue = Pqsim("--build 9", folder);
+    EXPECT_EQ(badValue.status, 2);
+    EXPECT_NE(badValue.err.find("--build takes a number from 0 to 6, not '9'\nusage: pqsim "),
+              std::string::npos)
+        << badValue.err;
+    Result help = Pqsim("'/?'", folder);
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out, Pqsim("--help", folder).out);
+}
+
 // --batch --trace: each scenario's calls in its own line; --check-locations --json: data.
 TEST(PqsimCli, TracesAndChecksAsData) {
     Folder folder;
@@ -307,60 +342,58 @@ namespace {
 // A value each option's placeholder stands for, one the parser takes.
 std::string SampleValue(const std::string& placeholder) {
     const std::pair<const char*, const char*> kSamples[] = {
-        {"N", "1"}, {"FILE.png", "shot.png"}, {"FILTER", "no-drawing"}};
+        {"N", "1"}, {"FILE.png", "shot.png"}, {"[=FILTER]", "=no-drawing"}};
     for (const auto& [name, value] : kSamples)
         if (placeholder == name)
             return value;
     return "x";
 }
 
-// An option as written on a command line: "--build 1", "--trace=no-drawing", "--json".
-std::vector<std::string> Written(const pqsim::OptionInfo& option) {
-    std::string name = option.name;
-    size_t equals = name.find('=');
-    if (equals != std::string::npos)
-        return {name.substr(0, equals + 1) + SampleValue(name.substr(equals + 1))};
-    if (*option.value == 0)
-        return {name};
-    return {name, SampleValue(option.value)};
+// The ways an option is written on a command line: "--build 1"; "--trace" and "--trace=no-drawing";
+// "--json".
+std::vector<std::vector<std::string>> Forms(const pqsim::Option& option) {
+    const std::string value = option.value;
+    if (value.empty())
+        return {{option.name}};
+    if (value[0] == '[')
+        return {{option.name}, {option.name + SampleValue(value)}};
+    return {{option.name, SampleValue(value)}};
 }
 
-// Whether the parser takes the command line as the run it asks for, and why not.
-bool Accepted(const std::vector<std::string>& args, pqsim::RunMode mode, std::string* why) {
+// Whether the parser takes the command line as the run, and why not.
+bool Accepted(const std::vector<std::string>& args, const pqsim::Run& run, std::string* why) {
     std::vector<const char*> argv = {"pqsim"};
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
-    pqsim::Options options;
-    pqsim::RunMode chosen = pqsim::kSessionRun;
-    if (!pqsim::ParseOptions(static_cast<int>(argv.size()), argv.data(), &options, why) ||
-        !pqsim::ChooseMode(options, &chosen, why))
+    pqsim::Given given;
+    if (pqsim::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), pqsim::AllOptions(),
+                                &given, why) != pqsim::Parsed::kRead)
         return false;
-    if (chosen != mode) {
-        *why = "taken as " + pqsim::RunModeName(chosen);
-        return false;
-    }
-    return pqsim::CheckOptionsApply(options, mode, why);
+    const pqsim::Run* chosen = pqsim::ChooseRun(given, why);
+    if (chosen != nullptr && chosen != &run)
+        *why = "taken as " + pqsim::RunName(*chosen);
+    return chosen == &run;
 }
 
 } // namespace
 
-// The help is made from the option table; what can drift is the parser. Every row is given in
-// every run (after the option that asks for the run): accepted where the row names the run,
-// refused everywhere else.
+// The help is made from the run table; what can drift is the parser. Every option is given in
+// every run, in each of its forms (after the option that asks for the run): accepted where the
+// run's row takes it, refused everywhere else. --help and --version stop before any run.
 TEST(PqsimCli, HelpListsEverything) {
-    for (const pqsim::OptionInfo& option : pqsim::OptionTable()) {
-        for (unsigned bit = 1; bit <= pqsim::kLastRun; bit <<= 1) {
-            auto mode = static_cast<pqsim::RunMode>(bit);
-            std::vector<std::string> args;
-            for (const pqsim::OptionInfo& chooser : pqsim::OptionTable())
-                if (chooser.chooses == mode && &chooser != &option)
-                    args = Written(chooser);
-            for (const std::string& arg : Written(option))
-                args.push_back(arg);
-            std::string why;
-            bool applies = (option.modes & mode) != 0;
-            EXPECT_EQ(Accepted(args, mode, &why), applies)
-                << option.name << " in " << pqsim::RunModeName(mode) << ": " << why;
+    for (const pqsim::Option* option : pqsim::AllOptions()) {
+        if (option == &pqsim::kHelp || option == &pqsim::kVersion)
+            continue;
+        for (const pqsim::Run& run : pqsim::Runs()) {
+            for (const std::vector<std::string>& form : Forms(*option)) {
+                std::vector<std::string> args;
+                if (*run.flag.name)
+                    args = Forms(run.flag).front();
+                args.insert(args.end(), form.begin(), form.end());
+                std::string why;
+                EXPECT_EQ(Accepted(args, run, &why), pqsim::Takes(run, option))
+                    << form.front() << " in " << pqsim::RunName(run) << ": " << why;
+            }
         }
     }
     Folder folder;
@@ -369,14 +402,16 @@ TEST(PqsimCli, HelpListsEverything) {
     // The same help ships in the modder's kit, which has no source tree.
     EXPECT_EQ(result.out.find("source tree"), std::string::npos);
     std::vector<std::string> listed = {"in the docs folder: simulator"};
-    for (const pqsim::OptionInfo& option : pqsim::OptionTable())
-        listed.push_back(option.name);
+    for (const pqsim::Option* option : pqsim::AllOptions())
+        listed.push_back(pqsim::Written(*option));
+    for (const pqsim::Run& run : pqsim::Runs())
+        listed.push_back(run.usage);
     for (const pqsim::StepHelp& step : pqsim::StepHelps())
         listed.push_back(step.usage);
     for (const std::string& field : pqsim::SetFieldHelps())
         listed.push_back(field);
     for (const std::string& text : listed)
-        EXPECT_NE(result.out.find(text), std::string::npos) << text;
+        EXPECT_NE(result.out.find(text.substr(0, text.find('\n'))), std::string::npos) << text;
 }
 
 // make demo's last frame shows the console, the message box and a timed text still lasting.
