@@ -2,6 +2,7 @@
 // last set), backslashes count as slashes, and every file is read in binary, lines kept whole.
 #include "host/call_log.h"
 #include "host/routines.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <vector>
@@ -35,7 +36,7 @@ uint32_t Open(const char* path, const char* mode) {
     if (!subDirectory.empty())
         full += subDirectory + "/";
     full += Normalised(path);
-    FILE* file = std::fopen(full.c_str(), "rb");
+    FILE* file = platform::OpenFile(full, "rb");
     if (!file)
         return 0;
     openFiles.push_back(file);

@@ -4,6 +4,7 @@
 #include "host/layout.h"
 #include "host/null_returns.h"
 #include "host/routines.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,7 +57,7 @@ std::u16string Unescape(const std::string& text) {
 void LoadTable(const std::string& gameDir) {
     table.clear();
     unknownKeys.clear();
-    FILE* file = std::fopen((gameDir + kTextTablePath).c_str(), "rb");
+    FILE* file = platform::OpenFile(gameDir + kTextTablePath, "rb");
     if (!file)
         return;
     char line[512];

@@ -1,8 +1,13 @@
 // What the stand-in host does differently on Linux and on Windows: owning the host range, page
-// protection, loading the plug-in and naming its code. platform_linux.cpp and platform_windows.cpp.
+// protection, loading the plug-in and naming its code, and reaching files by names in any language.
+// platform_linux.cpp and platform_windows.cpp; file names and printed text: files_linux.cpp and
+// wide_windows.cpp.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,5 +42,35 @@ bool MakeTemporaryFolder(std::string* pattern);
 std::string ExecutablePath();
 // The plug-in's file name on this platform.
 const char* PluginFileName();
+
+// ---- File names and printed text ----------------------------------------------------------------
+// Every path in the programs is UTF-8 text: on Windows the command line comes as UTF-8
+// (entry_windows.c) and the functions below reach the system through its wide (UTF-16) functions,
+// so that a name in any language opens; on Linux a path's bytes go to the system as they are.
+
+// fopen's contract, for a UTF-8 path.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// A UTF-8 path as std::filesystem takes it, and back (the narrow forms of std::filesystem use
+// the system's code page on Windows, which holds few of the world's letters).
+inline std::filesystem::path FsPath(const std::string& path) {
+    return std::filesystem::u8path(path);
+}
+inline std::string PathText(const std::filesystem::path& path) {
+    return path.u8string();
+}
+
+// What the system says of a path before it is opened; false with errno's reason when it cannot.
+struct FileFacts {
+    bool folder = false;
+    uint64_t size = 0;
+    std::time_t changed = 0;
+};
+bool LookAtFile(const std::string& path, FileFacts* facts, int* reason);
+
+// Text for the user (UTF-8) on standard output or error: on a Windows console as its characters,
+// whatever the console's code page; redirected, in that code page (a character it lacks as '?'),
+// as Command Prompt's own commands write; on Linux as it is.
+void Print(std::FILE* stream, const std::string& text);
 
 } // namespace sim::platform

@@ -1,9 +1,9 @@
 // The Windows stand-in host's platform: the range is this program's own image (see windows.ld),
 // protection is the system's VirtualProtect, and the plug-in is loaded with LoadLibrary.
 #include "platform/platform.h"
+#include "platform/wide_windows.h"
 #include "sim.h"
 
-#include <io.h>
 #include <windows.h>
 
 // The host range after this program's header page: a section without file data that the linker
@@ -88,12 +88,12 @@ bool Supported(uint32_t protection) {
 void* OpenLibrary(const std::string& path, std::string* error) {
     std::string file = WindowsPath(path);
     // A DLL still mapped would not run its initialisers again (see the Linux side).
-    if (GetModuleHandleA(file.c_str())) {
+    if (GetModuleHandleW(Wide(file).c_str())) {
         if (error)
             *error = path + " is still resident from an earlier load and would not start afresh";
         return nullptr;
     }
-    HMODULE library = LoadLibraryA(file.c_str());
+    HMODULE library = LoadLibraryW(Wide(file).c_str());
     if (!library && error)
         *error = SystemError("LoadLibrary");
     return reinterpret_cast<void*>(library);
@@ -138,15 +138,32 @@ std::vector<std::pair<uint32_t, uint32_t>> WritableRanges(void* library) {
     return ranges;
 }
 
+// The XXXXXX filled with letters until a folder of that name can be made (the CRT's _mktemp
+// would look for the names through the system's code page).
 bool MakeTemporaryFolder(std::string* pattern) {
-    return _mktemp_s(pattern->data(), pattern->size() + 1) == 0 &&
-           CreateDirectoryA(pattern->c_str(), nullptr);
+    const size_t at = pattern->rfind("XXXXXX");
+    if (at == std::string::npos)
+        return false;
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    uint32_t seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (size_t i = 0; i < 6; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            (*pattern)[at + i] = kLetters[(seed >> 16) % (sizeof kLetters - 1)];
+        }
+        if (CreateDirectoryW(Wide(*pattern).c_str(), nullptr))
+            return true;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return false;
 }
 
+// The longest path the system gives (32767 units), not MAX_PATH: a kit in a deep folder works.
 std::string ExecutablePath() {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+    std::wstring path(32768, L'\0');
+    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    return length > 0 && length < path.size() ? Utf8(path.substr(0, length)) : std::string();
 }
 
 const char* PluginFileName() {

@@ -2,6 +2,8 @@
 // for PQConsole.dll, then the file's size, date and version information, as for a game program.
 #include "pqcheck/plugin_answer.h"
 
+#include "platform/platform.h"
+
 #include "pqcheck/sha256.h"
 #include "pqsim/core/text.h"
 #include "pqsim/examine/check_exe.h"
@@ -33,7 +35,7 @@ std::string FolderOf(const std::string& path) {
 // The sum a list gives for a name, "" when it has no line for it. Lines as sha256sum writes them
 // (64 hexadecimal digits, a blank, a blank or '*', the name), Windows line ends or not.
 std::string ListedSum(const std::string& list, const std::string& name) {
-    std::ifstream in(list, std::ios::binary);
+    std::ifstream in(sim::platform::FsPath(list), std::ios::binary);
     for (std::string line; std::getline(in, line);) {
         line = pqsim::Trimmed(line, "\r");
         if (line.size() > kSumDigits + 2 && line[kSumDigits] == ' ' &&

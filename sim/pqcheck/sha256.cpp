@@ -2,6 +2,8 @@
 // the message ends with a 1 bit, zeros and its length in bits.
 #include "pqcheck/sha256.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -95,7 +97,7 @@ std::string Sha256::Hex() {
 }
 
 bool FileSha256(const std::string& path, std::string* hex) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(sim::platform::FsPath(path), std::ios::binary);
     if (!in)
         return false;
     Sha256 sum;

@@ -1,6 +1,8 @@
 // pqsim: reads the command line through the runs' options, finds the run it asks for, runs it and
 // prints what it hands back. The one place that prints: every run writes through the two writers
-// made here and returns the rest of its text with its exit status.
+// made here and returns the rest of its text with its exit status; they print through the
+// platform's Print (names in any language on Windows).
+#include "platform/platform.h"
 #include "pqsim/cli/common.h"
 #include "pqsim/cli/options.h"
 #include "pqsim/cli/runs.h"
@@ -16,19 +18,19 @@ namespace {
 void PrintMessage(const std::string& message) {
     std::istringstream lines(message);
     for (std::string line; std::getline(lines, line);) {
-        std::fprintf(stderr, "pqsim: %s\n", line.c_str());
+        sim::platform::Print(stderr, "pqsim: " + line + "\n");
     }
 }
 
 void PrintText(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
+    sim::platform::Print(stdout, text);
     std::fflush(stdout);
 }
 
 const pqsim::Output kPrinted = {PrintText, PrintMessage};
 
 int Print(const pqsim::RunResult& result) {
-    std::fputs(result.text.c_str(), result.failed ? stderr : stdout);
+    sim::platform::Print(result.failed ? stderr : stdout, result.text);
     std::fflush(result.failed ? stderr : stdout);
     return result.status;
 }

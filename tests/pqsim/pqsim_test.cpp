@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -133,7 +134,8 @@ TEST(PqsimSteps, TyposGetADidYouMean) {
         const char* line;
         const char* error;
     } cases[] = {
-        {"sey player.x 1", "unknown step 'sey'; did you mean set?"},
+        {"sey player.x 1", "unknown step 'sey'; did you mean set or say?"},
+        {"shwo", "unknown step 'shwo'; did you mean show or shot?"},
         {"Frame", "unknown step 'Frame'; did you mean frame?"},
         {"tpye hello", "unknown step 'tpye'; did you mean type?"},
         {"jump", "unknown step 'jump'"},
@@ -144,6 +146,8 @@ TEST(PqsimSteps, TyposGetADidYouMean) {
          "set: unknown field 'protect.refusecall'; did you mean protect.refuseCall?"},
         {"set nosuch 1", "set: unknown field 'nosuch'"},
         {"set \x1b[2J 1", "set: unknown field '\\x1b[2J'"},
+        {"set handling.mass 900", "set: takes a field, an index and a value: set handling.mass "
+                                  "MODEL VALUE"},
     };
     for (const auto& c : cases) {
         pqsim::Step step;
@@ -151,6 +155,17 @@ TEST(PqsimSteps, TyposGetADidYouMean) {
         EXPECT_EQ(pqsim::ParseLine(c.line, &step, &error), pqsim::LineResult::kError) << c.line;
         EXPECT_EQ(error, c.error) << c.line;
     }
+}
+
+// The help names an indexed field's index where it goes, as the field is written.
+TEST(PqsimSteps, IndexedFieldsShowTheirIndexInTheHelp) {
+    const std::vector<std::string> helps = pqsim::SetFieldHelps();
+    for (const char* help : {"handling.mass MODEL (a decimal number)", "weapon.model TYPE (",
+                             "mission.offset INDEX (", "protect.refuseAt ADDRESS (0 or 1)",
+                             "page.unmapped ADDRESS (", "player.health (a decimal number)"})
+        EXPECT_TRUE(std::any_of(helps.begin(), helps.end(), [&](const std::string& line) {
+            return line.rfind(help, 0) == 0;
+        })) << help;
 }
 
 TEST(PqsimSteps, TypedTextKeepsItsBlanks) {
@@ -249,6 +264,50 @@ TEST(PqsimText, ShownPathIsThePlatformsForm) {
     EXPECT_EQ(pqsim::ShownPath("/tmp/my \"shots\"/a.png"), "/tmp/my \"shots\"/a.png");
     EXPECT_EQ(pqsim::ShownPath("a\x1b[2J\n.pqs"), "a\\x1b[2J\\x0a.pqs");
     EXPECT_EQ(pqsim::JsonQuote(pqsim::ShownPath("C:\\Games")), "\"C:\\\\Games\"");
+}
+
+// Paths are UTF-8: their letters in any script are shown as they are; a byte that is no character
+// (a Latin-1 name, a cut or overlong sequence) or a character that is no letter to show (a C1
+// control, a mark that turns the text around) stays \xNN. JSON keeps the letters (as \uXXXX) in
+// pqsim's own messages and file names; a host's text keeps one character per byte.
+TEST(PqsimText, PathsShowTheirLettersInAnyScript) {
+    const std::string igra = "\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0";      // Cyrillic
+    const std::string geemu = "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0"; // Japanese
+    const std::string latin = "\xc3\x9cn\xc3\xaf"
+                              "c\xc3\xb8"
+                              "d"; // U-umlaut, i-umlaut, o-slash
+    const std::pair<std::string, std::string> cases[] = {
+        {"Downloads/" + igra + ".exe", "Downloads/" + igra + ".exe"},
+        {geemu + "/" + geemu + ".exe", geemu + "/" + geemu + ".exe"},
+        {"My Game " + latin + ".exe", "My Game " + latin + ".exe"},
+        {"\xf0\x9f\x8e\xae.dat", "\xf0\x9f\x8e\xae.dat"},
+        {"My Game \xdcn\xef"
+         "c.exe",
+         "My Game \\xdcn\\xef"
+         "c.exe"},
+        {"cut \xd0", "cut \\xd0"},
+        {"overlong \xc0\xaf \xe0\x80\xaf", "overlong \\xc0\\xaf \\xe0\\x80\\xaf"},
+        {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+        {"c1 \xc2\x9b"
+         "2J",
+         "c1 \\xc2\\x9b"
+         "2J"},
+        {"turned \xe2\x80\xae"
+         "exe.dat",
+         "turned \\xe2\\x80\\xae"
+         "exe.dat"},
+    };
+    for (const auto& [path, shown] : cases)
+        EXPECT_EQ(pqsim::ShownPath(path), shown) << pqsim::CEscaped(path);
+
+    pqsim::JsonWriter out;
+    out.BeginArray();
+    out.Message("cannot read '" + igra + "\\x\xff\xf0\x9f\x8e\xae.dat'");
+    out.String(igra.substr(0, 2));
+    out.EndArray();
+    EXPECT_EQ(out.Text(),
+              "[\"cannot read '\\u0418\\u0433\\u0440\\u0430\\\\x\\u00ff\\ud83c\\udfae.dat'\","
+              "\"\\u00d0\\u0098\"]");
 }
 
 TEST(PqsimJson, QuoteEscapesEverythingOutsidePrintableAscii) {

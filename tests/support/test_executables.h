@@ -21,13 +21,13 @@ constexpr uint32_t kPeAt = 0x40;  // where the "PE\0\0" signature starts
 constexpr uint8_t kFiller = 0xCC; // what lies around the probe and the sites: no CALL
 
 struct Recipe {
-    int build = 1;                  // whose probe word and call sites the program holds
-    uint32_t probeWord = 0;         // 0: the build's own
-    uint32_t imageBase = 0x400000;  // the game's; the sections stay where build 1 has them
-    bool x64 = false;               // a 64-bit program instead
-    bool probeWithoutBytes = false; // the probe's section has no bytes in the file
-    int siteWithoutCall = -1;       // this site holds filler instead of its CALL
-    bool cut = false;               // the file ends halfway
+    int build = 1;                     // whose probe word and call sites the program holds
+    uint32_t probeWord = 0;            // 0: the build's own
+    uint32_t imageBase = 0x400000;     // the game's; the sections stay where build 1 has them
+    bool x64 = false;                  // a 64-bit program instead
+    bool probeWithoutBytes = false;    // the probe's section has no bytes in the file
+    std::vector<int> sitesWithoutCall; // these sites hold filler instead of their CALL
+    bool cut = false;                  // the file ends halfway
     // Version information strings (name, value), in a resource section of their own; none if empty.
     std::vector<std::pair<std::string, std::string>> version;
 };
@@ -163,7 +163,8 @@ inline std::vector<uint8_t> Make(const Recipe& recipe) {
         Put<uint32_t>(&file, offsetOf(points[0]),
                       recipe.probeWord ? recipe.probeWord : sim::kProbeWords[recipe.build]);
     for (int site = 0; site < 3; ++site) {
-        if (site == recipe.siteWithoutCall)
+        if (std::find(recipe.sitesWithoutCall.begin(), recipe.sitesWithoutCall.end(), site) !=
+            recipe.sitesWithoutCall.end())
             continue;
         uint32_t address = points[1 + site];
         auto call = sim::EncodeBranch(sim::Branch::kCall, address, address + 0x1000); // a routine
@@ -223,12 +224,19 @@ inline std::vector<Case> Cases() {
                          "right if the program is laid out like build 1"});
     Recipe noCall;
     noCall.build = 3;
-    noCall.siteWithoutCall = sim::kKeySite;
+    noCall.sitesWithoutCall = {sim::kKeySite};
     cases.push_back({"site-without-call", Make(noCall), 1,
                      "verdict: the console will not attach (build 3): the call site at " +
                          Hex(sim::Translate(3, sim::kSiteReference[sim::kKeySite])) +
                          " holds no CALL instruction, so the console will not take it (the "
                          "executable may be modified or packed)"});
+    Recipe unknownWithoutKey = unknown;
+    unknownWithoutKey.sitesWithoutCall = {sim::kKeySite};
+    cases.push_back({"unknown-without-key", Make(unknownWithoutKey), 1,
+                     "verdict: the probe word " + Hex(sim::kUnknownProbe) +
+                         " is no build's: the plug-in will use build 1's addresses unchanged and "
+                         "take the call sites that hold a CALL there (2 of 3), which is only "
+                         "right if the program is laid out like build 1"});
     Recipe based;
     based.imageBase = 0x10000000;
     cases.push_back({"other-image-base", Make(based), 1,

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The downloads as a modder and a player get them: unpacks the modder's kit and the player's
-# archive into a temporary folder and, in one Wine invocation inside tmux, runs from there what
-# their read-mes say: the kit's first three commands (the demo with its picture, the live session
-# driven by typed keys, a locations check), pqsim --check-exe, the item check on the sample's item
-# file, and PQCheck on test programs.
+# The downloads as a modder and a player get them: unpacks the modder's kit into a folder with a
+# Cyrillic name and the player's archive into one with a Japanese name, as a Russian or Japanese
+# user's Downloads are, and, in one Wine invocation inside tmux, runs from there what their
+# read-mes say: the kit's first three commands (the demo with its picture, the live session driven
+# by typed keys, a locations check), every other example of the kit's texts as written (Command
+# Prompt's quoting), pqsim --check-exe, the item check on the sample's item file, a demo with
+# Japanese and Cyrillic file names, and PQCheck on test programs, on files as Notepad saves them
+# and on programs and saved places with Cyrillic, Japanese and Latin-1 names (the temporary folder,
+# where it runs the loader, in a Cyrillic one too).
 # Usage: kits_under_wine.sh VERSION MAKE_TEST_EXECUTABLES OUTDIR. Exit 77: skipped, with why.
 set -uo pipefail
 version=$1 make_test_executables=$2 out=$3
@@ -25,8 +29,14 @@ work=$(mktemp -d)
 socket=pqkits-$$
 t() { tmux -L "$socket" -f /dev/null "$@"; }
 trap 't kill-server 2>/dev/null; rm -rf "$work"' EXIT
-unzip -q "$kit_zip" -d "$work" && unzip -q "$player_zip" -d "$work" || die "cannot unpack"
-kit=$work/Pocketquill-$version-modkit player=$work/Pocketquill-$version
+# File names in UTF-8 for Wine, which takes the Unix side's names and environment in the locale's
+# encoding.
+export LC_ALL=C.UTF-8
+cyrillic=Загрузки japanese=ダウンロード
+mkdir -p "$work/$cyrillic" "$work/$japanese"
+unzip -q "$kit_zip" -d "$work/$cyrillic" && unzip -q "$player_zip" -d "$work/$japanese" ||
+  die "cannot unpack"
+kit=$work/$cyrillic/Pocketquill-$version-modkit player=$work/$japanese/Pocketquill-$version
 "$root/scripts/run32" "$make_test_executables" "$player" || die "cannot write the test programs"
 
 # What the read-mes say to run: the kit's first three commands, the player's checker.
@@ -40,8 +50,75 @@ welcome="Thank you for using harrowgateley's Pocketquill v${version%%.*}."
 grep -qF "$welcome" <<<"$readme" || die "the player's read-me does not quote '$welcome'"
 programs=$(cut -f1 "$player/expected.tsv" | tr '\n' ' ')
 
-# A saved-places file as Notepad saves it by default: Windows line ends, which lose every place.
-printf 'coordinates\r\nharbour 1000.5 -200 15\r\nend\r\n' >"$player/crlf.dat"
+# Saved-places files as Notepad saves them: a new file's Windows line ends, which lose every
+# place; "UTF-8 with BOM"; "UTF-16 LE" under a name whose .txt Windows hides.
+places='coordinates\r\nharbour 1000.5 -200 15\r\nend\r\n'
+printf "$places" >"$player/crlf.dat"
+printf '\xEF\xBB\xBFcoordinates\nharbour 1000.5 -200 15\nend\n' >"$player/bom.dat"
+printf "$places" | iconv -f UTF-8 -t UTF-16LE | cat <(printf '\xFF\xFE') - >"$player/PQConsole.dat.txt"
+
+# Names outside the system's code page: programs and saved places in the Japanese folder, a demo
+# script in a Japanese folder of the kit's written to a picture with a Cyrillic name. The batch
+# file cannot hold them (Command Prompt reads it in the console's code page): they come in the
+# environment, which Command Prompt passes on as the system's wide text, as it does what a user
+# types.
+export PQ_KIT PQ_PLAYER PQ_CYR_EXE=Игра.exe PQ_JA_EXE=ゲーム.exe PQ_CYR_DAT=Места.dat \
+  PQ_JA_DAT=場所.dat PQ_LATIN_EXE="My Game Ünïcødé Ståd.exe" PQ_JA_DIR=デモ PQ_JA_SCRIPT=デモ.pqs \
+  PQ_CYR_PNG=Картинка.png PQ_CYR_TEMP=Временные
+cp "$player/build2.exe" "$player/$PQ_CYR_EXE" && cp "$player/build3.exe" "$player/$PQ_JA_EXE" &&
+  cp "$player/build1.exe" "$player/$PQ_LATIN_EXE" && mkdir -p "$player/My Game" &&
+  cp "$player/build4.exe" "$player/My Game/game.exe" || die "cannot copy the test programs"
+printf 'coordinates\nharbour 1000.5 -200 15\nend\n' | tee "$player/$PQ_CYR_DAT" >"$player/$PQ_JA_DAT"
+mkdir -p "$kit/$PQ_JA_DIR" "$player/$PQ_CYR_TEMP" &&
+  cp "$kit/demo.pqs" "$kit/$PQ_JA_DIR/$PQ_JA_SCRIPT" || die "cannot copy the demo"
+
+# Every other example of the kit's texts, as written: the command lines in the read-me and in the
+# docs' code blocks, and the pqsim commands quoted in their text; not the forms with placeholders
+# (FILE, N, [--json], ...) nor the live session, which runs with typed keys below. The files they
+# name come from the texts too: a code block after "a file `NAME`:" or starting "# NAME:" is NAME,
+# and game.exe is a test program (the one the docs' example shows).
+kit_examples() {
+  local text
+  for text in "$kit/README.txt" "$kit"/docs/*.txt; do
+    tr -d '\r' <"$text" | awk -v readme="$([[ $text == */README.txt ]] && echo 1)" '
+      /^```/ { block = !block; next }
+      block && /^pqsim / { print; next }
+      readme && /^  pqsim / { sub(/^  /, ""); sub(/  .*/, ""); print }'
+    tr -d '\r' <"$text" | grep -o '`pqsim [^`]*`' | tr -d '`'
+  done | awk '!seen[$0]++' | while IFS= read -r example; do
+    unquoted=$(sed 's/"[^"]*"//g' <<<"$example")
+    [[ $example == *...* || $example == *"["* || $example == *--interactive* ]] && continue
+    grep -qwE '[A-Z][A-Z0-9_]*(\.[a-z]+)?' <<<"$unquoted" && continue
+    printf '%s\n' "$example"
+  done
+}
+kit_files() {
+  local text files=$work/kit-files
+  mkdir -p "$files"
+  for text in "$kit"/docs/*.txt; do
+    tr -d '\r' <"$text" | awk -v dir="$files" '
+      /^```/ {
+        if (block) { block = 0; name = "" } else { block = 1; first = 1; name = pending }
+        pending = ""; next
+      }
+      block {
+        if (first && name == "" && match($0, /^# [^ :\/\\]+\.[a-z]+:/))
+          name = substr($0, 3, RLENGTH - 3)
+        first = 0
+        if (name != "") print > (dir "/" name)
+        next
+      }
+      match($0, /`[^` \/\\]+\.[a-z]+`:$/) { pending = substr($0, RSTART + 1, RLENGTH - 3); next }
+      NF { pending = "" }'
+  done
+  cp -n "$files"/* "$kit/" && cp -n "$player/site-without-call.exe" "$kit/game.exe"
+}
+kit_files || die "cannot write the files the kit's examples name"
+mapfile -t examples < <(kit_examples)
+for example in "${examples[@]}"; do
+  [[ $example != *%* ]] || die "a kit example holds a %, which a batch file reads otherwise: $example"
+done
+((${#examples[@]} >= 8)) || die "found only ${#examples[@]} examples in the kit's texts: ${examples[*]}"
 # The DLL with one byte changed, halfway through.
 changed=$player/changed/PQConsole.dll
 mkdir -p "$player/changed" && cp "$player/PQConsole.dll" "$changed"
@@ -50,25 +127,43 @@ printf "$(printf '\\%03o' $(($(od -An -tu1 -j "$at" -N1 "$changed") ^ 1)))" |
   dd of="$changed" bs=1 seek="$at" conv=notrunc status=none
 
 windows() { echo "Z:${1//\//\\}"; } # Wine's drive Z: is the Unix root
+PQ_KIT=$(windows "$kit") PQ_PLAYER=$(windows "$player")
 {
   echo "@echo off"
-  echo "cd /d $(windows "$kit")"
+  echo "cd /d \"%PQ_KIT%\""
   echo "${first[0]} >demo.out 2>&1"
   echo ">demo.status echo %errorlevel%"
   echo "${first[2]} >locations.out 2>&1"
   echo ">locations.status echo %errorlevel%"
-  echo "pqsim --check-exe $(windows "$player")\\site-without-call.exe >checkexe.out 2>&1"
+  echo "pqsim --check-exe \"%PQ_PLAYER%\\site-without-call.exe\" >checkexe.out 2>&1"
   echo ">checkexe.status echo %errorlevel%"
   echo "pqsim --check-items gamedir\\data\\default.ide >items.out 2>&1"
   echo ">items.status echo %errorlevel%"
-  echo "cd /d $(windows "$player")"
-  echo "PQCheck $programs>pqcheck.out 2>&1"
+  for i in "${!examples[@]}"; do
+    [[ ${examples[i]} != "${first[0]}" && ${examples[i]} != "${first[2]}" &&
+      ${examples[i]} != 'pqsim --check-items gamedir\data\default.ide' ]] || continue
+    echo "${examples[i]} >example$i.out 2>&1"
+    echo ">example$i.status echo %errorlevel%"
+  done
+  echo "cd /d \"%PQ_PLAYER%\""
+  echo "PQCheck $programs\"%PQ_LATIN_EXE%\" >pqcheck.out 2>&1"
   echo ">pqcheck.status echo %errorlevel%"
   echo "PQCheck /? >pqcheckhelp.out 2>&1"
   echo ">pqcheckhelp.status echo %errorlevel%"
-  echo "PQCheck PQConsole.dat crlf.dat PQConsole.dll changed\\PQConsole.dll . >pqcheckmore.out 2>&1"
+  echo "PQCheck --version >pqcheckversion.out 2>&1"
+  echo "PQCheck PQConsole.dat crlf.dat bom.dat PQConsole.dat.txt PQConsole.dll changed\\PQConsole.dll . >pqcheckmore.out 2>&1"
   echo ">pqcheckmore.status echo %errorlevel%"
-  echo "cd /d $(windows "$kit")"
+  # The console's code page as UTF-8, so that the names come back whole in the output files; the
+  # temporary folder, where PQCheck runs the loader, in a Cyrillic one as a Russian user's is.
+  echo "chcp 65001 >nul"
+  echo "set TEMP=%PQ_PLAYER%\\%PQ_CYR_TEMP%"
+  echo "set TMP=%PQ_PLAYER%\\%PQ_CYR_TEMP%"
+  echo "PQCheck \"%PQ_CYR_EXE%\" \"%PQ_JA_EXE%\" \"%PQ_CYR_DAT%\" \"%PQ_JA_DAT%\" My Game\\game.exe >pqchecknames.out 2>&1"
+  echo ">pqchecknames.status echo %errorlevel%"
+  echo "cd /d \"%PQ_KIT%\""
+  echo "pqsim --script \"%PQ_JA_DIR%\\%PQ_JA_SCRIPT%\" --screenshot \"%PQ_CYR_PNG%\" >names.out 2>&1"
+  echo ">names.status echo %errorlevel%"
+  echo "chcp 437 >nul"
   echo "${first[1]}"
   echo ">live.status echo %errorlevel%"
   echo "set /p typed=after the session, type a line: "
@@ -101,12 +196,12 @@ wait_for_file() {
 
 # One run of the batch in a fresh pane, the live session driven by typed keys.
 drive_kits() {
-  rm -f "$kit"/*.out "$kit"/*.status "$kit/demo.png" "$player"/*.out "$player"/*.status \
+  rm -f "$kit"/*.out "$kit"/*.status "$kit"/*.png "$player"/*.out "$player"/*.status \
     "$work/done" "$out/failures"
   t kill-server 2>/dev/null
   t new-session -d -x 100 -y 30 "cd '$work' && wine cmd /c kits.bat; echo >'$work/done'"
-  # The commands before the live session take a few Wine process starts.
-  if wait_for_pane "pqsim live | build 1 | host screen 640x" 600; then
+  # The commands before the live session take some twenty Wine process starts.
+  if wait_for_pane "pqsim live | build 1 | host screen 640x" 1200; then
     t send-keys '`'
     wait_for_pane "$welcome" 60
     t send-keys -l "TIME GET"
@@ -121,6 +216,10 @@ drive_kits() {
     wait_for_pane "health 55.000" 20
     t send-keys F10
     wait_for_file "$kit/live.status" 60 || fail "the live session did not end on F10"
+    # Its screen is gone with it, as a full-screen program's. (The pane is read whole first: with
+    # pipefail, grep -q leaving early would fail the pipe and hide a match.)
+    pane=$(t capture-pane -p)
+    ! grep -qF "pqsim live |" <<<"$pane" || fail "the live session's screen stayed after F10"
     # The console's input mode is back: a line typed now is read as a line, with its blanks.
     wait_for_pane "type a line" 60 && t send-keys -l "console back" && t send-keys Enter
     wait_for_file "$work/done" 60 || fail "the batch of commands did not finish"
@@ -210,7 +309,6 @@ for expected in "TP will know no place from this file. Every line is as the cons
   expected=${expected//@VERSION@/$version}
   grep -qF -- "$expected" <<<"$more" || fail "PQCheck said no '$expected': $more"
 done
-grep -q "Save the file with Unix line ends (LF)" <<<"$more" || fail "PQCheck said not how to fix crlf.dat"
 answer() { grep -A1 -xF "$1:" <<<"$more" | tail -n +2; } # the first line of a file's answer
 [[ $(answer PQConsole.dll) == "This is PQConsole.dll of Pocketquill $version, exactly as released: "* ]] ||
   fail "PQCheck did not take the DLL for the released one: $more"
@@ -221,6 +319,48 @@ for file in "$player/PQConsole.dll" "$changed"; do
 done
 [[ $(status "$player/pqcheckmore.status") == 2 ]] ||
   fail "PQCheck on the saved places, the DLL and a folder exited with $(status "$player/pqcheckmore.status")"
+[[ $(text "$player/pqcheckversion.out") == "PQCheck $version" ]] ||
+  fail "PQCheck --version said '$(text "$player/pqcheckversion.out")'"
+
+# Names outside the system's code page, shown as the user sees them: in the console's code page
+# (437 here: U-umlaut 0x9A, i-umlaut 0x8B, e-acute 0x82, a-ring 0x86, and '?' for the o-slash it
+# lacks), and after chcp 65001 as UTF-8, Cyrillic and Japanese whole.
+grep -qaxF $'My Game \x9an\x8bc?d\x82 St\x86d.exe:' <<<"$pqcheck" ||
+  fail "PQCheck did not name '$PQ_LATIN_EXE' in the console's code page: $(grep -a 'My Game' "$player/pqcheck.out")"
+names=$(text "$player/pqchecknames.out")
+for expected in "$PQ_CYR_EXE:" "This game program is build 2: the console will work." \
+  "$PQ_JA_EXE:" "This game program is build 3: the console will work." \
+  "$PQ_CYR_DAT:" "$PQ_JA_DAT:" "TP will know 1 place: harbour. Every line is as the console expects." \
+  'This path has blanks, so PQCheck got it in pieces ("My" and "Game\game.exe") and checks them as one here. Put such a path in quotes: PQCheck "My Game\game.exe"' \
+  "This game program is build 4: the console will work."; do
+  grep -qF -- "$expected" <<<"$names" || fail "PQCheck on names in any language said no '$expected': $names"
+done
+[[ $(grep -c "TP will know 1 place: harbour" <<<"$names") == 2 ]] ||
+  fail "PQCheck did not read both saved-places files with names in any language: $names"
+[[ $(status "$player/pqchecknames.status") == 0 ]] ||
+  fail "PQCheck on names in any language exited with $(status "$player/pqchecknames.status")"
+[[ $(status "$kit/names.status") == 0 ]] && grep -qF "$welcome" "$kit/names.out" ||
+  fail "the demo from $PQ_JA_DIR\$PQ_JA_SCRIPT exited with $(status "$kit/names.status"): $(text "$kit/names.out")"
+[[ $(head -c 8 "$kit/$PQ_CYR_PNG" 2>/dev/null | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+  fail "the demo wrote no picture $PQ_CYR_PNG"
+
+# Files as Notepad saves them: each told what to do in Notepad.
+for expected in "Notepad keeps the line ends of the file it opens" \
+  "  line 1: not a marker: the file starts with a UTF-8 byte-order mark" \
+  "  the file is saved as UTF-16 LE" "rename the file to PQConsole.dat."; do
+  grep -qF -- "$expected" <<<"$more" || fail "PQCheck said no '$expected': $more"
+done
+
+# Every other example of the kit's texts ran as written: none refused as a command line (status 2,
+# "unknown option"), and the help names no build-tree path.
+for i in "${!examples[@]}"; do
+  [[ -f $kit/example$i.status ]] || continue
+  [[ $(status "$kit/example$i.status") =~ ^[01]$ ]] && ! grep -q "unknown option" "$kit/example$i.out" ||
+    fail "the kit's example '${examples[i]}' exited with $(status "$kit/example$i.status"): $(text "$kit/example$i.out" | head -5)"
+  [[ ${examples[i]} != "pqsim --help" ]] || ! grep -q "\.\./plugin" "$kit/example$i.out" ||
+    fail "pqsim --help names ../plugin/, which the kit has not"
+done
 
 [[ ! -s $out/failures ]] || die "$(wc -l <"$out/failures") failures (outputs and the last pane in $out)"
-echo "both archives unpacked and run under Wine: demo, picture, live session, checkers"
+echo "both archives unpacked and run under Wine: demo, picture, live session, checkers, the kit's" \
+  "${#examples[@]} examples, names in Cyrillic, Japanese and Latin-1"

@@ -23,9 +23,8 @@ const Option kBuild = {"--build", "N", "host build to boot, 0 to 6 (default 1; 0
                        CheckBuild};
 const Option kGameDir = {"--game-dir", "DIR",
                          "the game folder the host reads (default: gamedir beside this program)"};
-const Option kPlugin = {
-    "--plugin", "FILE",
-    "the plug-in library to load (default: the one beside this program, or ../plugin/)"};
+const Option kPlugin = {"--plugin", "FILE",
+                        "the plug-in library to load (default: the one beside this program)"};
 const Option kJson = {"--json", "", "write the report as one JSON line"};
 const Option kVersion = {"--version", "", "print the version and stop"};
 // "/?" as Command Prompt's own programs take it.

@@ -2,6 +2,7 @@
 // standard error before the session, since the plug-in stays silent when a file is missing.
 #include "pqsim/core/game_dir.h"
 
+#include "platform/platform.h"
 #include "pqsim/core/text.h"
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +37,7 @@ std::string PortablePath(const std::string& path) {
 std::vector<std::string> GameDirNotes(const std::string& dir) {
     std::error_code failure;
     const std::string shown = ShownPath(dir);
-    fs::file_status status = fs::status(dir, failure);
+    fs::file_status status = fs::status(sim::platform::FsPath(dir), failure);
     if (!fs::exists(status)) {
         return {"the game folder " + shown + " does not exist: the host finds none of its files"};
     }
@@ -45,8 +46,8 @@ std::vector<std::string> GameDirNotes(const std::string& dir) {
     }
     std::vector<std::string> notes;
     for (const GameFile& file : kGameFiles) {
-        fs::path path = fs::path(dir) / file.path;
-        std::FILE* opened = std::fopen(path.string().c_str(), "rb");
+        fs::path path = sim::platform::FsPath(dir) / file.path;
+        std::FILE* opened = sim::platform::OpenFile(sim::platform::PathText(path), "rb");
         if (opened == nullptr) {
             bool there = fs::exists(path, failure);
             notes.push_back(std::string(there ? "cannot read " : "no ") + file.name + " in " +

@@ -3,6 +3,7 @@
 // with weapon types (the stand-in's copy, kept apart from the plug-in's so that they can disagree).
 #include "pqsim/core/item_names.h"
 
+#include "platform/platform.h"
 #include "pqsim/core/text.h"
 
 #include <cctype>
@@ -52,7 +53,7 @@ void TakeLine(const std::vector<std::string>& fields, const std::string& section
 
 Names Read(const std::string& gameDir) {
     Names names;
-    std::ifstream in(gameDir + "/data/default.ide", std::ios::binary);
+    std::ifstream in(sim::platform::FsPath(gameDir + "/data/default.ide"), std::ios::binary);
     std::string section;
     size_t weaponLine = 0;
     for (std::string line; std::getline(in, line);) {

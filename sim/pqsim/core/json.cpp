@@ -76,6 +76,11 @@ void JsonWriter::String(const std::string& text) {
     text_ += JsonQuote(text);
 }
 
+void JsonWriter::Message(const std::string& text) {
+    BeforeValue();
+    text_ += "\"" + EscapedButCharacters(text, Escapes::kJson) + "\"";
+}
+
 void JsonWriter::Fixed(double value) {
     BeforeValue();
     text_ += JsonFixed(value);

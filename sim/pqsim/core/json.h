@@ -24,6 +24,10 @@ class JsonWriter {
     void EndArray();
     void Key(const std::string& name); // the next value is this member's
     void String(const std::string& text);
+    // pqsim's own text, file names in it: its UTF-8 characters as the characters they are (\uXXXX,
+    // so that the JSON stays ASCII whatever code page it is written in), any other byte as String
+    // writes it.
+    void Message(const std::string& text);
     void Fixed(double value);
     void Int(int64_t value);
     void Bool(bool value);

@@ -5,6 +5,7 @@
 #include "pqsim/core/outcome.h"
 
 #include "pqsim/core/suggest.h"
+#include "pqsim/core/text.h"
 #include "pqsim/core/trace_filter.h"
 
 #include <algorithm>
@@ -182,6 +183,19 @@ std::string CatalogueHint(const NameSearch& search) {
     return KeywordHint(search.name, search.against, "names");
 }
 
+// A saved place's name typed in other capitals ("Harbour" for harbour), or a letter or two off.
+std::string PlaceHint(const NameSearch& search) {
+    std::vector<std::string> names;
+    for (const std::string& name : search.against)
+        if (!name.empty())
+            names.push_back(name);
+    for (const std::string& name : names)
+        if (Lower(name) == Lower(search.name))
+            return "; the saved place is " + name + ", in those capitals";
+    const std::string closest = Closest(search.name, names);
+    return closest.empty() ? "" : "; did you mean " + closest + "?";
+}
+
 // Why a name was not found; `command`, the line's first word, tells which names were compared: the
 // catalogue's (CREATE, WEAPON), the saved places (TP) or a command's own few (WEATHER SET).
 std::string NameReason(const NameSearch& search, bool gameStarted, const std::string& command) {
@@ -189,7 +203,8 @@ std::string NameReason(const NameSearch& search, bool gameStarted, const std::st
         if (search.empty == kSavedPlaces)
             return gameStarted ? "no saved place has a name: PQConsole.dat gave none"
                                : "no saved places yet: no game start has read PQConsole.dat";
-        return search.name + " is not among the saved places (TP compares names exactly)";
+        return search.name + " is not among the saved places (TP compares names exactly)" +
+               PlaceHint(search);
     }
     if (command != "CREATE" && command != "WEAPON") {
         std::string names;

@@ -27,7 +27,7 @@ std::string Beside(const std::string& name) {
 
 bool Exists(const std::string& path) {
     std::error_code failure;
-    return fs::exists(path, failure);
+    return fs::exists(sim::platform::FsPath(path), failure);
 }
 
 } // namespace

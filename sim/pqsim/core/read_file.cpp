@@ -2,6 +2,7 @@
 // empty, so it is refused by name instead of running nothing.
 #include "pqsim/core/read_file.h"
 
+#include "platform/platform.h"
 #include "pqsim/core/text.h"
 #include <cerrno>
 #include <cstdio>
@@ -12,11 +13,11 @@ namespace pqsim {
 
 bool ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
     std::error_code failure;
-    if (std::filesystem::is_directory(path, failure)) {
+    if (std::filesystem::is_directory(sim::platform::FsPath(path), failure)) {
         *error = "cannot read '" + ShownPath(path) + "': it is a folder";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = sim::platform::OpenFile(path, "rb");
     if (file == nullptr) {
         *error = "cannot read '" + ShownPath(path) + "': " + std::strerror(errno);
         return false;

@@ -24,35 +24,58 @@ size_t EditDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-std::string Closest(const std::string& word, const std::vector<std::string>& words) {
+namespace {
+
+struct Near {
+    size_t distance, kept; // letters changed; letters of the word's start it keeps
+    std::string word;
+};
+
+// The words near enough to be a slip for `word`, nearest first; between equals, the one that
+// keeps more of the word's start, then the list's order.
+std::vector<Near> NearWords(const std::string& word, const std::vector<std::string>& words) {
     const size_t limit = word.size() >= 4 ? 2 : 1;
-    std::string best;
-    size_t bestRank = SIZE_MAX;
+    std::vector<Near> near;
     for (const std::string& candidate : words) {
         const size_t distance = EditDistance(word, candidate);
         // At most half of the candidate changed: "jump" is not a slip for "up".
         if (candidate == word || distance > limit || 2 * distance > candidate.size())
             continue;
-        // The nearest first; between equals, the one that keeps more of the word's start ("sey":
-        // set, not say or key).
         size_t kept = 0;
         while (kept < word.size() && kept < candidate.size() && word[kept] == candidate[kept])
             ++kept;
-        const size_t rank = 64 * distance + (kept < 63 ? 63 - kept : 0);
-        if (rank < bestRank) {
-            best = candidate;
-            bestRank = rank;
-        }
+        near.push_back({distance, kept, candidate});
     }
-    return best;
+    std::stable_sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.kept > b.kept;
+    });
+    return near;
+}
+
+} // namespace
+
+std::string Closest(const std::string& word, const std::vector<std::string>& words) {
+    const std::vector<Near> near = NearWords(word, words);
+    return near.empty() ? "" : near.front().word;
 }
 
 std::string DidYouMean(const std::string& word, const std::vector<std::string>& words) {
     for (const std::string& candidate : words)
         if (candidate != word && Lower(candidate) == Lower(word))
             return "; did you mean " + candidate + "?";
-    const std::string closest = Closest(word, words);
-    return closest.empty() ? "" : "; did you mean " + closest + "?";
+    // Every word as near as the nearest that keeps the first letter ("sey": set or say, not key),
+    // or as near as the nearest where none does.
+    std::vector<Near> near = NearWords(word, words);
+    const bool firstKept = !near.empty() && near.front().kept > 0;
+    std::vector<std::string> offered;
+    for (const Near& one : near)
+        if (one.distance == near.front().distance && (one.kept > 0 || !firstKept) &&
+            offered.size() < kMostOffered)
+            offered.push_back(one.word);
+    std::string list;
+    for (size_t i = 0; i < offered.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == offered.size() ? " or " : ", ") + offered[i];
+    return list.empty() ? "" : "; did you mean " + list + "?";
 }
 
 } // namespace pqsim

@@ -16,8 +16,10 @@ size_t EditDistance(const std::string& a, const std::string& b);
 // suggested.
 std::string Closest(const std::string& word, const std::vector<std::string>& words);
 
-// For a name pqsim itself did not know (a step, a `set` field): "; did you mean set?", the one
-// that differs only in capitals first, or "" when none is close.
+// For a name pqsim itself did not know (a step, a `set` field): "; did you mean set or say?", the
+// one that differs only in capitals first, else every one as near as the nearest (those keeping
+// the word's first letter when any does; at most kMostOffered), or "" when none is close.
+constexpr size_t kMostOffered = 3;
 std::string DidYouMean(const std::string& word, const std::vector<std::string>& words);
 
 } // namespace pqsim

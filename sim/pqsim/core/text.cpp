@@ -30,22 +30,79 @@ char NamedEscape(unsigned char byte, Escapes style) {
     }
 }
 
+void EscapeByte(char c, Escapes style, std::string* out) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    char name = style == Escapes::kHexOnly ? 0 : NamedEscape(byte, style);
+    if (name != 0) {
+        *out += '\\';
+        *out += name;
+    } else if (byte < 0x20 || byte >= 0x7F) {
+        *out += style == Escapes::kJson ? "\\u" + HexDigits(byte, 4) : "\\x" + HexDigits(byte, 2);
+    } else {
+        *out += c;
+    }
+}
+
+// Code points that are no letter to show: C1 controls, line and paragraph separators, and the
+// marks that turn the text's direction (a name could otherwise show as another).
+bool Hidden(uint32_t code) {
+    return code < 0xA0 || code == 0x061C || code == 0x200E || code == 0x200F ||
+           (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
+           code == 0xFEFF;
+}
+
+// The length of the well-formed UTF-8 character of two to four bytes at text[at] when it can be
+// shown, else 0; its code point in *code.
+size_t ShowableCharacter(const std::string& text, size_t at, uint32_t* code) {
+    const auto byte = [&](size_t i) {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+    };
+    const unsigned lead = byte(0);
+    size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
+    *code = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+        *code = (*code << 6) | (byte(i) & 0x3F);
+    }
+    const bool overlong = (length == 3 && *code < 0x800) || (length == 4 && *code < 0x10000);
+    const bool outside = *code > 0x10FFFF || (*code >= 0xD800 && *code <= 0xDFFF);
+    return length == 0 || overlong || outside || Hidden(*code) ? 0 : length;
+}
+
+// A character in JSON's escape: one \uXXXX, or two for one past U+FFFF (a surrogate pair).
+std::string JsonCharacter(uint32_t code) {
+    if (code < 0x10000)
+        return "\\u" + HexDigits(code, 4);
+    code -= 0x10000;
+    return "\\u" + HexDigits(0xD800 + (code >> 10), 4) + "\\u" +
+           HexDigits(0xDC00 + (code & 0x3FF), 4);
+}
+
 } // namespace
 
 std::string Escaped(const std::string& text, Escapes style) {
     std::string out;
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        char name = style == Escapes::kHexOnly ? 0 : NamedEscape(byte, style);
-        if (name != 0) {
-            out += '\\';
-            out += name;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            out +=
-                style == Escapes::kJson ? "\\u" + HexDigits(byte, 4) : "\\x" + HexDigits(byte, 2);
-        } else {
-            out += c;
-        }
+    for (char c : text)
+        EscapeByte(c, style, &out);
+    return out;
+}
+
+std::string EscapedButCharacters(const std::string& text, Escapes style) {
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        uint32_t code = 0;
+        const size_t length = ShowableCharacter(text, at, &code);
+        if (length > 0 && style == Escapes::kJson)
+            out += JsonCharacter(code);
+        else if (length > 0)
+            out.append(text, at, length);
+        else
+            EscapeByte(text[at], style, &out);
+        at += length > 0 ? length : 1;
     }
     return out;
 }
@@ -68,7 +125,7 @@ std::string ShownPath(const std::string& path) {
     for (char& c : shown)
         c = c == '/' ? '\\' : c;
 #endif
-    return Escaped(shown, Escapes::kHexOnly);
+    return EscapedButCharacters(shown, Escapes::kHexOnly);
 }
 
 std::string Trimmed(const std::string& text, const char* blanks) {
@@ -110,6 +167,10 @@ std::string ByteText(const std::vector<uint8_t>& bytes) {
         text += HexDigits(byte, 2);
     }
     return text;
+}
+
+std::string Counted(size_t count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {

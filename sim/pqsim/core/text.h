@@ -24,11 +24,16 @@ std::string CQuoted(const std::string& text);
 // Drawn and shown texts as plain terminal text: bytes outside printable ASCII as \xNN.
 std::string Printable(const std::string& text);
 
+// The same escapes, but a UTF-8 character that can be shown is kept: a letter of any script, not
+// a control character and not a mark that turns the text's direction around. It stays as it is,
+// or in JSON as its \uXXXX escape, so that JSON stays ASCII in any console's code page.
+std::string EscapedButCharacters(const std::string& text, Escapes style);
+
 // A path as every message and report shows it: in the platform's own form (on Windows every
 // separator a backslash; elsewhere as it is, where a backslash is a letter of a name), a backslash
-// never doubled, bytes outside printable ASCII as \xNN. Only JSON escapes it further, inside JSON.
-// A game folder, where pqsim takes a backslash as a separator on every platform, is shown as it
-// is used (PortablePath).
+// never doubled, its letters in any language as they are (paths are UTF-8), any other byte outside
+// printable ASCII as \xNN. Only JSON escapes it further, inside JSON. A game folder, where pqsim
+// takes a backslash as a separator on every platform, is shown as it is used (PortablePath).
 std::string ShownPath(const std::string& path);
 
 // Without the given blanks at either end (by default all of C's white space).
@@ -45,6 +50,9 @@ std::string HexText(uint32_t value);
 
 // Bytes as hex digits, two per byte, in order ("005a").
 std::string ByteText(const std::vector<uint8_t>& bytes);
+
+// "1 place", "2 places": the count and the words that go with it.
+std::string Counted(size_t count, const std::string& one, const std::string& many);
 
 // The lines joined with '\n' between them, none after the last.
 std::string JoinLines(const std::vector<std::string>& lines);

@@ -3,6 +3,7 @@
 #include "pqsim/examine/check_exe.h"
 
 #include "branch.h"
+#include "platform/platform.h"
 #include "pqsim/core/text.h"
 #include "pqsim/examine/version_info.h"
 #include "sim.h"
@@ -14,7 +15,6 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace pqsim {
 namespace {
@@ -89,7 +89,7 @@ constexpr uint8_t kShortcutStart[] = {0x4C, 0, 0, 0, 0x01, 0x14, 0x02, 0};
 // The program's bytes, up to kLargestFile. Not core's ReadWholeFile: PQCheck shows these texts to
 // players after the file's name, and links nothing of the stand-in but this checker.
 bool ReadProgram(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in(sim::platform::FsPath(path), std::ios::binary | std::ios::ate);
     if (!in) {
         *error = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
@@ -116,9 +116,9 @@ bool LookAtPath(const std::string& path, ExeCheck* check) {
     while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\') &&
            trimmed[trimmed.size() - 2] != ':')
         trimmed.pop_back();
-    struct stat facts {};
-    if (stat(trimmed.c_str(), &facts) != 0) {
-        const int reason = errno;
+    sim::platform::FileFacts facts;
+    int reason = 0;
+    if (!sim::platform::LookAtFile(trimmed, &facts, &reason)) {
         check->error = std::string("cannot open the file: ") + std::strerror(reason);
         check->answer =
             reason == ENOENT
@@ -127,17 +127,16 @@ bool LookAtPath(const std::string& path, ExeCheck* check) {
                 : "PQCheck cannot open this file: " + std::string(std::strerror(reason)) + ".";
         return false;
     }
-    if (S_ISDIR(facts.st_mode)) {
+    if (facts.folder) {
         check->error = "a folder, not a file";
         check->answer = "This is a folder: drop the game's program inside it (its .exe file), "
                         "not the folder.";
         return false;
     }
     char date[32] = "";
-    const std::time_t changed = facts.st_mtime;
-    if (const std::tm* local = std::localtime(&changed))
+    if (const std::tm* local = std::localtime(&facts.changed))
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", local);
-    check->facts = std::to_string(static_cast<unsigned long long>(facts.st_size)) + " bytes" +
+    check->facts = std::to_string(static_cast<unsigned long long>(facts.size)) + " bytes" +
                    (date[0] ? std::string(", last changed ") + date : std::string());
     return true;
 }
@@ -299,6 +298,42 @@ int CountCalls(const ExeCheck& check) {
                                           [](const SiteFinding& site) { return site.call; }));
 }
 
+// What the console does without each site, in a player's words (in the sites' order).
+const char* const kWithout[3] = {
+    "without the place it joins each frame, the console never runs, so it never opens",
+    "without the place for keys, back-quote never reaches the console, so it never opens",
+    "without the place at a game start, TP will know no saved place",
+};
+
+// An unknown program: what the console will and will not do with the sites that hold a CALL at
+// build 1's addresses.
+std::string UnknownAnswer(const ExeCheck& check) {
+    const int calls = CountCalls(check);
+    const std::string start = "This program is not one Pocketquill knows";
+    if (calls == 0)
+        return start + ", and none of the 3 places where the console joins in looks as it "
+                       "expects: the console will not work with it.";
+    const std::string tryIt =
+        "Keep a copy of the game's program and your saved games first; to undo, delete "
+        "PQConsole.dll from the game's folder.";
+    const std::string layout = "it may work if the program is laid out like the first known "
+                               "version, or misbehave if not.";
+    if (calls == 3)
+        return start +
+               " (all 3 places where the console joins in look as it expects). You can "
+               "try it: " +
+               layout + " " + tryIt;
+    std::string without;
+    for (int site = 0; site < 3; ++site)
+        if (!check.sites[site].call)
+            without += (without.empty() ? "" : "; ") + std::string(kWithout[site]);
+    const bool opens = check.sites[sim::kFrameSite].call && check.sites[sim::kKeySite].call;
+    return start + ", and only " + std::to_string(calls) + " of the 3 places where the console " +
+           "joins in " + (calls == 1 ? "looks" : "look") + " as it expects: " + without + ". " +
+           (opens ? "You can try the rest: " + layout + " " + tryIt
+                  : std::string("The console will not work with this program."));
+}
+
 const char kPackedAnswer[] =
     "PQCheck cannot tell from the file whether the console will work: part of this program is "
     "packed and unpacked only when it runs. An unpacked program of a known version is needed.";
@@ -332,17 +367,7 @@ void Decide(ExeCheck* check) {
     std::string outside = SitesWhere(*check, Placement::kOutsideImage, false);
     std::string noCall = SitesWhere(*check, Placement::kInFile, false);
     if (check->build == 0) {
-        const int calls = CountCalls(*check);
-        check->answer =
-            calls == 0 ? "This program is not one Pocketquill knows, and none of the 3 places "
-                         "where the console joins in looks as it expects: the console will not "
-                         "work with it."
-                       : "This program is not one Pocketquill knows (" + std::to_string(calls) +
-                             " of the 3 places where the console joins in look as it expects). "
-                             "You can try it: it may work if the program is laid out like the "
-                             "first known version, or misbehave if not. Keep a copy of the "
-                             "game's program and your saved games first; to undo, delete "
-                             "PQConsole.dll from the game's folder.";
+        check->answer = UnknownAnswer(*check);
         check->verdict = "the probe word " + Word(check->probeWord) +
                          " is no build's: the plug-in will use build 1's addresses unchanged and "
                          "take the call sites that hold a CALL there (" +

@@ -3,6 +3,7 @@
 // row holds, and the command rules which names CREATE and WEAPON then take.
 #include "pqsim/examine/check_items.h"
 
+#include "platform/platform.h"
 #include "pqsim/core/item_names.h"
 #include "pqsim/core/json.h"
 #include "pqsim/core/log_overflow.h"
@@ -218,16 +219,18 @@ bool RunOnFile(const std::string& file, const std::string& gameDir, const std::s
                std::string* error) {
     auto fill = [&](const std::string& folder, std::string* failed) {
         std::error_code failure;
-        fs::create_directories(fs::path(folder) / "data", failure);
-        if (!CopyIntoGameFolder(file, (fs::path(folder) / "data" / "default.ide").string(), failed))
+        const fs::path into = sim::platform::FsPath(folder), from = sim::platform::FsPath(gameDir);
+        fs::create_directories(into / "data", failure);
+        if (!CopyIntoGameFolder(file, sim::platform::PathText(into / "data" / "default.ide"),
+                                failed))
             return false;
-        const fs::path text = fs::path(gameDir) / "text";
+        const fs::path text = from / "text";
         if (!fs::exists(text, failure))
             return true;
-        fs::copy(text, fs::path(folder) / "text", failure);
+        fs::copy(text, into / "text", failure);
         if (failure)
-            *failed =
-                "cannot copy the text table " + ShownPath(text.string()) + ": " + failure.message();
+            *failed = "cannot copy the text table " + ShownPath(sim::platform::PathText(text)) +
+                      ": " + failure.message();
         return !failure;
     };
     auto run = [&](const std::string& folder, std::string* failed) {
@@ -345,16 +348,19 @@ void ExplainWeapon(const Piece& piece, const Tables& tables, int line, ItemCheck
 }
 
 struct BuilderState {
-    std::string section; // "cars", "weap" or "" outside
-    int dropped = 0;     // lines of this section dropped for want of a row
+    std::string section;   // "cars", "weap" or "" outside
+    int dropped = 0;       // lines of this section dropped for want of a row
+    bool sections = false; // a section opened, or a line looked like one
 };
 
 // A line that opens no section although a player likely meant it to.
 void ExplainOutside(const std::string& word, int line, BuilderState* state, ItemCheck* check) {
     if (word.compare(0, 4, "cars") == 0 || word.compare(0, 4, "weap") == 0) {
         state->section = word.substr(0, 4);
+        state->sections = true;
         Say(check, line, "section \"" + word + "\" opens (read as " + state->section + ")");
     } else if (Lower(word).compare(0, 3, "car") == 0 || Lower(word).compare(0, 4, "weap") == 0) {
+        state->sections = true;
         Warn(check, line, ItemWarning::kUnknownSection,
              "section " + CQuoted(word) +
                  " is not read: the builder takes only a section whose "
@@ -396,6 +402,8 @@ const char* WarningName(ItemWarning kind) {
         return "no-vehicle-kind";
     case ItemWarning::kDisplayCut:
         return "display-cut";
+    case ItemWarning::kNotItemFile:
+        return "not-item-file";
     }
     return "";
 }
@@ -443,6 +451,10 @@ ItemCheck CheckItems(const std::string& file, const std::string& gameDir, const 
         ExplainPiece(piece, tables, line, &state, &check);
         line += !piece.text.empty() && piece.text.back() == '\n' ? 1 : 0;
     }
+    if (!state.sections)
+        Warn(&check, 0, ItemWarning::kNotItemFile,
+             "no \"cars\" or \"weap\" section: this is not an item definition file, and CREATE "
+             "and WEAPON would take no name from it");
     return check;
 }
 
@@ -451,8 +463,8 @@ std::string FormatItemCheck(const ItemCheck& check, const std::string& file) {
         return "pqsim: " + check.error + "\n";
     std::string out = ShownPath(file) + ", as the plug-in's catalogue builder reads it:\n";
     for (const ItemNote& note : check.notes)
-        out += "line " + std::to_string(note.line) + (note.warning ? ": warning: " : ": ") +
-               note.text + "\n";
+        out += (note.line == 0 ? std::string("the file") : "line " + std::to_string(note.line)) +
+               (note.warning ? ": warning: " : ": ") + note.text + "\n";
     out += std::to_string(check.vehicles.size()) + " of 110 vehicle rows, " +
            std::to_string(check.weapons.size()) + " of 37 weapon rows, " +
            WarningCount(check.warnings);

@@ -16,10 +16,11 @@ enum class ItemWarning {
     kUnknownSection, // a section name the builder does not take, but a player likely meant
     kNoVehicleKind,  // a vehicle row whose model the host cannot build: CREATE does nothing
     kDisplayCut,     // a display name that fills its field: CREATE finds only its start
+    kNotItemFile,    // no "cars" or "weap" section, nor a line like one: not an item file
 };
 
 struct ItemNote {
-    int line;
+    int line; // 0: about the whole file
     bool warning;
     ItemWarning kind; // meaningful only for warnings
     std::string text;

@@ -2,12 +2,14 @@
 // stand-in host; the call log and the plug-in's table then tell what it made of every line.
 #include "pqsim/examine/check_locations.h"
 
+#include "platform/platform.h"
 #include "pqsim/core/json.h"
 #include "pqsim/core/log_overflow.h"
 #include "pqsim/core/read_file.h"
 #include "pqsim/core/start_host.h"
 #include "pqsim/core/text.h"
 #include "pqsim/examine/checker.h"
+#include "pqsim/examine/location_encoding.h"
 #include "pqsim/examine/location_numbers.h"
 #include "sim.h"
 
@@ -91,7 +93,8 @@ bool StartGame(const std::string& dir, const std::string& plugin, int build, Loa
 bool RunLoader(const std::string& file, const std::string& plugin, int build, LoaderRun* run,
                std::string* error) {
     auto fill = [&file](const std::string& folder, std::string* failed) {
-        return CopyIntoGameFolder(file, (fs::path(folder) / kFileName).string(), failed);
+        return CopyIntoGameFolder(
+            file, sim::platform::PathText(sim::platform::FsPath(folder) / kFileName), failed);
     };
     auto start = [&](const std::string& folder, std::string* failed) {
         return StartGame(folder, plugin, build, run, failed);
@@ -153,7 +156,8 @@ bool PiecesOf(const std::vector<sim::HostCall>& log, std::vector<LinePiece>* pie
 // ---- Explaining each line ----------------------------------------------------------------------
 
 struct LoaderState {
-    int line = 1; // the file's line that the next piece belongs to
+    int line = 1;            // the file's line that the next piece belongs to
+    bool continuing = false; // the next piece is the rest of a line too long for the loader
     bool inSection = false;
     int openedAt = 0; // line of the marker that opened the section
     int nextRecord = 0;
@@ -180,30 +184,59 @@ bool SameLetters(const std::string& a, const std::string& b) {
            });
 }
 
-// Why a line that is a marker but for blanks, a carriage return or its line end is not one;
-// empty for any other line.
-std::string LookalikeWarning(const LinePiece& piece) {
-    for (const auto& [text, marker] : piece.compares) {
-        if (text == marker || Trimmed(text) != Trimmed(marker))
-            continue;
-        const char* why = text.find('\r') != std::string::npos
-                              ? "a carriage return (Windows line end)"
-                          : text.back() != '\n' ? "no line end (the last line of the file)"
-                                                : "blanks around the word";
-        return "not a marker: it has " + std::string(why) + "; a marker line holds \"" +
-               Trimmed(marker) + "\" and nothing else";
-    }
-    return "";
+// A warning about a line that is almost a marker; empty text for any other line.
+struct MarkerWarning {
+    LocationWarning kind = LocationWarning::kMarkerLookalike;
+    std::string text;
+};
+
+// The line as the loader compared it with a marker; on the first line without the byte-order
+// mark, which is said on its own.
+std::string Compared(const std::string& text, bool firstLine) {
+    std::string without;
+    return firstLine && locations::WithoutMark(text, &without) ? without : text;
 }
 
-// Why a line that is a marker but for its capitals is not one; empty for any other line.
-std::string CapitalsWarning(const LinePiece& piece) {
-    for (const auto& [text, marker] : piece.compares) {
-        std::string word = Trimmed(text), wanted = Trimmed(marker);
-        if (word != wanted && SameLetters(word, wanted))
-            return "not a marker: markers are lower case, \"" + wanted + "\", not " + CQuoted(word);
+// Why a line that is a marker but for blanks, a carriage return or its line end is not one.
+MarkerWarning LookalikeWarning(const LinePiece& piece, bool firstLine) {
+    for (const auto& [compared, marker] : piece.compares) {
+        const std::string text = Compared(compared, firstLine);
+        if (text == marker || Trimmed(text) != Trimmed(marker))
+            continue;
+        const bool windows = text.find('\r') != std::string::npos;
+        const char* why = windows               ? "a carriage return (Windows line end)"
+                          : text.back() != '\n' ? "no line end (the last line of the file)"
+                                                : "blanks around the word";
+        return {windows ? LocationWarning::kWindowsLineEnd : LocationWarning::kMarkerLookalike,
+                "not a marker: it has " + std::string(why) + "; a marker line holds \"" +
+                    Trimmed(marker) + "\" and nothing else"};
     }
-    return "";
+    return {};
+}
+
+// Why a line that is a marker but for its capitals is not one.
+MarkerWarning CapitalsWarning(const LinePiece& piece, bool firstLine) {
+    for (const auto& [compared, marker] : piece.compares) {
+        std::string word = Trimmed(Compared(compared, firstLine)), wanted = Trimmed(marker);
+        if (word != wanted && SameLetters(word, wanted))
+            return {LocationWarning::kMarkerCapitals, "not a marker: markers are lower case, \"" +
+                                                          wanted + "\", not " + CQuoted(word)};
+    }
+    return {};
+}
+
+// A first line that would be a marker but for the byte-order mark in front of it (Notepad's
+// "UTF-8 with BOM").
+MarkerWarning MarkWarning(const LinePiece& piece, bool firstLine) {
+    std::string text;
+    if (!firstLine || !locations::WithoutMark(piece.text, &text))
+        return {};
+    for (const auto& [compared, marker] : piece.compares)
+        if (SameLetters(Trimmed(text), Trimmed(marker)))
+            return {LocationWarning::kByteOrderMark,
+                    "not a marker: the file starts with a UTF-8 byte-order mark, three bytes "
+                    "(EF BB BF) that the console reads as part of this line"};
+    return {};
 }
 
 bool Untouched(const float* number) {
@@ -254,6 +287,7 @@ std::string Coordinates(const Record& record, int converted) {
 
 void ExplainRecord(const LinePiece& piece, const Record& record, bool lookalike, int line,
                    LoaderState* state, LocationCheck* check) {
+    const bool rest = state->continuing;
     const int number = ++state->nextRecord;
     const std::string name = NameOf(record);
     const int converted = name.empty() ? 0 : NumbersConverted(record);
@@ -270,7 +304,10 @@ void ExplainRecord(const LinePiece& piece, const Record& record, bool lookalike,
              "the name is longer than 63 characters: the record keeps the first 63");
     if (lookalike)
         return;
-    if (name.empty())
+    if (rest)
+        Warn(check, line, LocationWarning::kLongLine,
+             "the rest of the line, read as one more line, uses up " + which);
+    else if (name.empty())
         Warn(check, line, LocationWarning::kEmptyRecord,
              "a blank line inside a section still uses up a record (" + which + ")");
     else if (converted < 3 && LooksLikeComment(name))
@@ -283,7 +320,7 @@ void ExplainRecord(const LinePiece& piece, const Record& record, bool lookalike,
     } else if (converted < 3)
         Warn(check, line, LocationWarning::kBadNumbers,
              std::string(kUnconverted[converted]) + " did not convert: the record has 0 there");
-    if (!name.empty())
+    if (!name.empty() && !rest)
         state->names[name].push_back(line);
 }
 
@@ -304,6 +341,10 @@ void ExplainMarker(bool opens, const std::string& marker, int line, LoaderState*
 void ExplainDropped(const LinePiece& piece, int line, LoaderState* state, LocationCheck* check) {
     Say(check, line, "dropped, all 64 records are used: " + Shown(piece.text));
     check->notes.back().dropped = true;
+    const size_t start = piece.text.find_first_not_of(" \t\r\n\v\f");
+    if (start != std::string::npos && !state->continuing)
+        check->lost.push_back(
+            piece.text.substr(start, piece.text.find_first_of(" \t\r\n\v\f", start) - start));
     if (!state->dropping)
         Warn(check, line, LocationWarning::kPastLastRecord,
              "past the 64th record: this line and every later one inside a section is dropped");
@@ -313,34 +354,42 @@ void ExplainDropped(const LinePiece& piece, int line, LoaderState* state, Locati
 void ExplainPiece(const LinePiece& piece, const Record* table, bool lastPiece, LoaderState* state,
                   LocationCheck* check) {
     const int line = state->line;
-    const std::string lookalike = LookalikeWarning(piece), capitals = CapitalsWarning(piece);
+    const bool first = line == 1 && !state->continuing;
+    const MarkerWarning mark = MarkWarning(piece, first);
+    const MarkerWarning lookalike = LookalikeWarning(piece, first);
+    const MarkerWarning capitals = CapitalsWarning(piece, first);
     auto equal = std::find_if(piece.compares.begin(), piece.compares.end(),
                               [](const auto& compare) { return compare.first == compare.second; });
     if (piece.scanned && state->nextRecord < kRecordCount)
-        ExplainRecord(piece, table[state->nextRecord], !lookalike.empty() || !capitals.empty(),
-                      line, state, check);
+        ExplainRecord(piece, table[state->nextRecord],
+                      !lookalike.text.empty() || !capitals.text.empty(), line, state, check);
     else if (equal != piece.compares.end())
         ExplainMarker(equal == piece.compares.begin(), equal->second, line, state, check);
     else if (piece.compares.size() > 1)
         ExplainDropped(piece, line, state, check);
     else
         Say(check, line, "ignored (outside a section): " + Shown(piece.text));
-    if (!lookalike.empty())
-        Warn(check, line, LocationWarning::kMarkerLookalike, lookalike);
-    else if (!capitals.empty())
-        Warn(check, line, LocationWarning::kMarkerCapitals, capitals);
+    if (!mark.text.empty())
+        Warn(check, line, mark.kind, mark.text);
+    if (!lookalike.text.empty())
+        Warn(check, line, lookalike.kind, lookalike.text);
+    else if (!capitals.text.empty())
+        Warn(check, line, capitals.kind, capitals.text);
     size_t nul = piece.raw.find('\0');
     if (nul != std::string::npos)
         Warn(check, line, LocationWarning::kNulByte,
              "a NUL byte after " + std::to_string(nul) +
                  " characters: the loader takes the line to end there");
 
-    if (!piece.raw.empty() && piece.raw.back() == '\n')
+    state->continuing = false;
+    if (!piece.raw.empty() && piece.raw.back() == '\n') {
         ++state->line;
-    else if (!lastPiece)
+    } else if (!lastPiece) {
         Warn(check, line, LocationWarning::kLongLine,
              "longer than " + std::to_string(piece.bufferSize - 2) +
                  " characters: the rest of it is read as one more line");
+        state->continuing = true;
+    }
 }
 
 // What the line reader took from the file for each piece: up to and with a newline, at most the
@@ -397,6 +446,7 @@ LocationCheck CheckLocations(const std::string& file, const std::string& plugin,
         Warn(&check, 0, LocationWarning::kUnclosedSection,
              "the section opened on line " + std::to_string(state.openedAt) +
                  " has no \"end\" line");
+    locations::WarnAboutFile(locations::TextOf(check.text), check.text, &check);
     return check;
 }
 
@@ -430,11 +480,14 @@ std::string FormatLocationCheck(const LocationCheck& check, const std::string& f
     }
     for (const auto& [kind, count] : seen)
         if (count > kWarningsShownPerKind)
-            out += std::to_string(count - kWarningsShownPerKind) + " more warnings of the kind \"" +
-                   LocationWarningName(kind) + "\" are not shown (--json lists them all)\n";
+            out += Counted(count - kWarningsShownPerKind, "more warning", "more warnings") +
+                   " of the kind \"" + LocationWarningName(kind) + "\"" +
+                   (count - kWarningsShownPerKind == 1 ? " is" : " are") +
+                   " not shown (--json lists them all)\n";
     if (dropped > kWarningsShownPerKind)
-        out += std::to_string(dropped - kWarningsShownPerKind) +
-               " more lines dropped past the 64th record are not shown (--json lists them all)\n";
+        out += Counted(dropped - kWarningsShownPerKind, "more line dropped past the 64th record is",
+                       "more lines dropped past the 64th record are") +
+               " not shown (--json lists them all)\n";
     out += std::to_string(check.records) + " of 64 records used, " + WarningCount(check.warnings);
     return out;
 }
@@ -454,6 +507,11 @@ const char* LocationWarningName(LocationWarning kind) {
         {LocationWarning::kNameWithBlank, "name-with-blank"},
         {LocationWarning::kMarkerCapitals, "marker-capitals"},
         {LocationWarning::kNulByte, "nul-byte"},
+        {LocationWarning::kWindowsLineEnd, "windows-line-end"},
+        {LocationWarning::kByteOrderMark, "byte-order-mark"},
+        {LocationWarning::kUtf16, "utf-16"},
+        {LocationWarning::kNotText, "not-text"},
+        {LocationWarning::kEmptyFile, "empty-file"},
     };
     return kNames.at(kind);
 }

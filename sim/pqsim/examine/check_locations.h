@@ -10,7 +10,7 @@
 namespace pqsim {
 
 enum class LocationWarning {
-    kMarkerLookalike, // a marker word with blanks, a carriage return or no line end
+    kMarkerLookalike, // a marker word with blanks or no line end
     kEmptyRecord,     // a blank line inside a section used up a record
     kCommentRecord,   // a comment line inside a section used up a record
     kBadNumbers,      // fewer than three coordinates converted
@@ -23,6 +23,11 @@ enum class LocationWarning {
     kNameWithBlank,   // the name had a blank: the place got only its first word
     kMarkerCapitals,  // a marker word in other capitals ("Coordinates")
     kNulByte,         // a NUL byte: the loader sees the line end there
+    kWindowsLineEnd,  // a marker word with a carriage return (Windows line ends)
+    kByteOrderMark,   // a marker on the first line after a UTF-8 byte-order mark
+    kUtf16,           // the file is UTF-16: the loader's lines hold no marker (the whole file)
+    kNotText,         // the file is not text at all (the whole file)
+    kEmptyFile,       // the file has no byte
 };
 
 // The warning's name in JSON ("name-cut").
@@ -45,6 +50,7 @@ struct LocationCheck {
     std::string error; // why the check could not run; empty when it ran
     std::vector<LocationNote> notes;
     std::vector<std::string> places; // the names TP will know, each once, in the file's order
+    std::vector<std::string> lost;   // the names on the lines dropped past the 64th record
     int records = 0;                 // records the loader filled
     int warnings = 0;
 };

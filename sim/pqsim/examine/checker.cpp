@@ -12,20 +12,23 @@ namespace fs = std::filesystem;
 
 bool InTemporaryGameFolder(const char* prefix, const InFolder& fill, const InFolder& run,
                            std::string* error) {
-    std::string folder = (fs::temp_directory_path() / (std::string(prefix) + ".XXXXXX")).string();
+    std::error_code failure;
+    std::string folder = sim::platform::PathText(fs::temp_directory_path(failure) /
+                                                 (std::string(prefix) + ".XXXXXX"));
     if (!sim::platform::MakeTemporaryFolder(&folder)) {
         *error = "cannot make a temporary game folder";
         return false;
     }
     bool ran = fill(folder, error) && run(folder, error);
-    std::error_code failure;
-    fs::remove_all(folder, failure);
+    fs::remove_all(sim::platform::FsPath(folder), failure);
     return ran;
 }
 
 bool CopyIntoGameFolder(const std::string& file, const std::string& to, std::string* error) {
     std::error_code failure;
-    if (!fs::is_regular_file(file, failure) || !fs::copy_file(file, to, failure)) {
+    const fs::path from = sim::platform::FsPath(file);
+    if (!fs::is_regular_file(from, failure) ||
+        !fs::copy_file(from, sim::platform::FsPath(to), failure)) {
         *error = "cannot read '" + ShownPath(file) + "'";
         return false;
     }
@@ -37,10 +40,10 @@ std::string CheckJson(const std::string& file, const std::string& error,
     JsonWriter out;
     out.BeginObject();
     out.Key("file");
-    out.String(ShownPath(file));
+    out.Message(ShownPath(file));
     if (!error.empty()) {
         out.Key("error");
-        out.String(error);
+        out.Message(error);
     } else {
         body(&out);
     }

@@ -144,7 +144,7 @@ std::vector<std::string> PanelRows(const PanelState& state, int columns) {
     std::string header = " pqsim live | build " + std::to_string(sim::CurrentBuild()) +
                          " | host screen " + std::to_string(screen.width) + "x" +
                          std::to_string(screen.height) +
-                         " | ` console | F2 pqsim step | F3 calls | F10 or Ctrl-C quits";
+                         " | ` console | F2 pqsim step | F3 calls | F10 quits";
     return {header,     PlayerRow(),     WeaponsRow(state),           VehicleRow(state),
             WorldRow(), TimedRow(state), LastLineRow(state, columns), PromptRow(state)};
 }

@@ -2,6 +2,7 @@
 // becomes "clock MS", "key CODE" and "frame", and steps typed at the prompt are kept as typed.
 #include "pqsim/live/live_record.h"
 
+#include "platform/platform.h"
 #include "pqsim/core/text.h"
 
 #include <cerrno>
@@ -54,7 +55,7 @@ bool LiveRecorder::Finish(std::string* error) {
         return true;
     }
     FlushFrames();
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    std::FILE* file = sim::platform::OpenFile(path_, "wb");
     bool written =
         file != nullptr && std::fwrite(text_.data(), 1, text_.size(), file) == text_.size();
     int reason = errno;

@@ -200,6 +200,15 @@ bool Enter(std::string* error) {
 }
 
 void Leave() {
+    // The session's screen is cleared before the console's own comes back, as a full-screen
+    // program leaves the screen: a Windows console shows its first buffer again at once, but one
+    // drawn on a Unix terminal (Wine's) does not redraw it, and the session's last picture would
+    // stay under the prompt.
+    if (taken) {
+        pen = Pen();
+        SelectGraphics({0});
+        Clear();
+    }
     GiveBack();
     SetConsoleCtrlHandler(OnControl, FALSE);
     SetUnhandledExceptionFilter(nullptr);

@@ -2,6 +2,7 @@
 // host and plug-in, as a new game process would, and prints its report as one JSON line.
 #include "pqsim/run/batch.h"
 
+#include "platform/platform.h"
 #include "pqsim/core/game_dir.h"
 #include "pqsim/core/json.h"
 #include "pqsim/core/log_overflow.h"
@@ -54,7 +55,7 @@ bool ParseSetting(const std::string& line, const std::string& folder, Scenario* 
     std::error_code failure;
     if (dir.empty()) {
         *problem = "game-dir needs the game folder after it";
-    } else if (!std::filesystem::is_directory(scenario->gameDir, failure)) {
+    } else if (!std::filesystem::is_directory(sim::platform::FsPath(scenario->gameDir), failure)) {
         *problem = "the game folder " + ShownPath(scenario->gameDir) + " does not exist";
     }
     return true;
@@ -70,7 +71,7 @@ std::string ErrorLine(int scenario, const std::string& reason) {
     out.Key("scenario");
     out.Int(scenario);
     out.Key("error");
-    out.String(reason);
+    out.Message(reason);
     out.EndObject();
     return out.Text();
 }
@@ -78,13 +79,13 @@ std::string ErrorLine(int scenario, const std::string& reason) {
 // A folder opens as a file on some systems and reads as empty: it is refused by name.
 bool OpenBatch(const std::string& path, std::ifstream* in, std::string* error) {
     std::error_code failure;
-    if (std::filesystem::is_directory(path, failure)) {
+    if (std::filesystem::is_directory(sim::platform::FsPath(path), failure)) {
         *error = "cannot read '" + ShownPath(path) + "': it is a folder";
         return false;
     }
     in->close();
     in->clear();
-    in->open(path, std::ios::binary);
+    in->open(sim::platform::FsPath(path), std::ios::binary);
     if (!*in) {
         *error = "cannot read '" + ShownPath(path) + "': " + std::strerror(errno);
         return false;

@@ -2,6 +2,7 @@
 // a gradient backdrop and writes the PNG with stb_image_write. The one home of both stb bodies.
 #include "pqsim/run/screenshot.h"
 
+#include "platform/platform.h"
 #include "pqsim/core/paths.h"
 #include "pqsim/core/text.h"
 
@@ -56,7 +57,7 @@ const Font* LoadFont(std::string* error) {
         return &font;
     }
     const std::string path = FontFile();
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(sim::platform::FsPath(path), std::ios::binary);
     font.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (font.file.empty() || !stbtt_InitFont(&font.info, font.file.data(), 0)) {
         *error = "cannot read the font " + ShownPath(path);
@@ -261,7 +262,7 @@ bool RenderScreen(const std::vector<sim::DrawnLine>& lines, const std::vector<si
 
 // The file is opened and closed here rather than by stb, so that a failure can say why.
 bool WritePng(const Picture& picture, const std::string& path, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = sim::platform::OpenFile(path, "wb");
     if (file == nullptr) {
         *error = "cannot write '" + ShownPath(path) + "': " + std::strerror(errno);
         return false;

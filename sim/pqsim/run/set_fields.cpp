@@ -15,12 +15,14 @@ namespace pqsim {
 enum class ValueKind { kFlag, kInt, kFloat, kCount };
 
 // A field is either plain (`set FIELD VALUE`) or indexed by a whole number, a model, a table
-// entry or a host address (`set FIELD INDEX VALUE`); exactly one of the two appliers is given.
+// entry or a host address (`set FIELD INDEX VALUE`, the index named as help shows it: MODEL,
+// TYPE, INDEX, ADDRESS); exactly one of the two appliers is given.
 struct SetField {
     const char* name;
     ValueKind kind;
     void (*apply)(double value);
     void (*applyAt)(int32_t index, double value) = nullptr;
+    const char* index = nullptr;
     bool indexIsAddress = false;
 };
 
@@ -94,7 +96,7 @@ const SetField kFields[] = {
     {"vehicle.model", ValueKind::kInt,
      [](double v) { SetHostField(sim::SetVehicleField, "model", v); }},
     {"handling.mass", ValueKind::kFloat, nullptr,
-     [](int32_t model, double v) { sim::SetHandlingMass(model, static_cast<float>(v)); }},
+     [](int32_t model, double v) { sim::SetHandlingMass(model, static_cast<float>(v)); }, "MODEL"},
     {"new.byte50", ValueKind::kInt,
      [](double v) {
          sim::SetNewVehicleBytes(static_cast<uint8_t>(static_cast<int64_t>(v)),
@@ -106,9 +108,10 @@ const SetField kFields[] = {
                                  static_cast<uint8_t>(static_cast<int64_t>(v)));
      }},
     {"weapon.model", ValueKind::kInt, nullptr,
-     [](int32_t type, double v) { sim::SetWeaponModel(type, static_cast<int32_t>(v)); }},
+     [](int32_t type, double v) { sim::SetWeaponModel(type, static_cast<int32_t>(v)); }, "TYPE"},
     {"mission.offset", ValueKind::kInt, nullptr,
-     [](int32_t mission, double v) { sim::SetMissionOffset(mission, static_cast<int32_t>(v)); }},
+     [](int32_t mission, double v) { sim::SetMissionOffset(mission, static_cast<int32_t>(v)); },
+     "INDEX"},
     {"protect.refuse", ValueKind::kFlag, [](double v) { sim::RefuseProtect(v != 0); }},
     {"protect.refuseCall", ValueKind::kCount,
      [](double v) { sim::RefuseProtectCall(static_cast<uint32_t>(v)); }},
@@ -116,12 +119,12 @@ const SetField kFields[] = {
      [](int32_t address, double v) {
          sim::RefuseProtectAt(static_cast<uint32_t>(address), v != 0);
      },
-     true},
+     "ADDRESS", true},
     {"page.unmapped", ValueKind::kFlag, nullptr,
      [](int32_t address, double v) {
          sim::SetPageUnmapped(static_cast<uint32_t>(address), v != 0);
      },
-     true},
+     "ADDRESS", true},
     {"ground.below", ValueKind::kFloat,
      [](double v) { sim::SetGroundBelowOffset(static_cast<float>(v)); }},
     {"alloc.fail", ValueKind::kFlag, [](double v) { sim::FailAllocations(v != 0); }},
@@ -200,7 +203,8 @@ bool ParseSet(const Words& args, const std::string&, Step* step, std::string* er
     }
     const bool indexed = field->applyAt != nullptr;
     if (args.size() != (indexed ? 3u : 2u)) {
-        *error = indexed ? "takes a field, an index and a value: set " + args[0] + " INDEX VALUE"
+        *error = indexed ? "takes a field, an index and a value: set " + args[0] + " " +
+                               field->index + " VALUE"
                          : "takes a field and a value: set FIELD VALUE";
         return false;
     }
@@ -232,7 +236,9 @@ void ApplySet(const Step& step) {
 std::vector<std::string> SetFieldHelps() {
     std::vector<std::string> helps;
     for (const SetField& field : kFields) {
-        helps.push_back(std::string(field.name) + " (" + ValueKindText(field.kind) + ")");
+        helps.push_back(std::string(field.name) +
+                        (field.index ? std::string(" ") + field.index : "") + " (" +
+                        ValueKindText(field.kind) + ")");
     }
     return helps;
 }

@@ -271,8 +271,9 @@ std::string StrayLines() {
 
 std::string PassLine() {
     sim::PassCounts passes = sim::HostTargetsReached();
-    return "host targets reached: " + std::to_string(passes.frames) + " frames, " +
-           std::to_string(passes.keys) + " keys, " + std::to_string(passes.starts) + " starts\n";
+    return "host targets reached: " + Counted(passes.frames, "frame", "frames") + ", " +
+           Counted(passes.keys, "key", "keys") + ", " +
+           Counted(passes.starts, "game start", "game starts") + "\n";
 }
 
 } // namespace

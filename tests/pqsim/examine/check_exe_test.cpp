@@ -97,8 +97,12 @@ TEST(CheckExe, TellsWhatLiesWhereItLooks) {
 TEST(CheckExe, AnswersAPlayerFirst) {
     const std::map<std::string, std::string> answers = {
         {"build3", "This game program is build 3: the console will work. Copy PQConsole.dll"},
-        {"unknown-probe", "This program is not one Pocketquill knows (3 of the 3 places where "
-                          "the console joins in look as it expects). You can try it"},
+        {"unknown-probe", "This program is not one Pocketquill knows (all 3 places where the "
+                          "console joins in look as it expects). You can try it"},
+        {"unknown-without-key",
+         "This program is not one Pocketquill knows, and only 2 of the 3 places where the console "
+         "joins in look as it expects: without the place for keys, back-quote never reaches the "
+         "console, so it never opens. The console will not work with this program."},
         {"site-without-call", "This game program is build 3, but it has been changed where the "
                               "console joins in"},
         {"other-image-base", "This program is not laid out like any version of the game"},
@@ -115,6 +119,38 @@ TEST(CheckExe, AnswersAPlayerFirst) {
         ProgramFile file(program);
         EXPECT_EQ(pqsim::CheckExe(file.Path()).answer.rfind(expected->second, 0), 0u)
             << program.name << ": " << pqsim::CheckExe(file.Path()).answer;
+    }
+}
+
+// An unknown program with 1 or 2 of the 3 places: what the console will and will not do, never
+// "you can try it" where it cannot open.
+TEST(CheckExe, AnUnknownProgramIsToldWhatEachMissingPlaceCosts) {
+    const struct {
+        std::vector<int> without;
+        std::string answer;
+    } cases[] = {
+        {{sim::kStartSite},
+         "This program is not one Pocketquill knows, and only 2 of the 3 places where the console "
+         "joins in look as it expects: without the place at a game start, TP will know no saved "
+         "place. You can try the rest: it may work if the program is laid out like the first "
+         "known version, or misbehave if not. Keep a copy"},
+        {{sim::kFrameSite, sim::kStartSite},
+         "This program is not one Pocketquill knows, and only 1 of the 3 places where the console "
+         "joins in looks as it expects: without the place it joins each frame, the console never "
+         "runs, so it never opens; without the place at a game start, TP will know no saved "
+         "place. The console will not work with this program."},
+        {{sim::kFrameSite, sim::kKeySite, sim::kStartSite},
+         "This program is not one Pocketquill knows, and none of the 3 places where the console "
+         "joins in looks as it expects: the console will not work with it."},
+    };
+    for (const auto& c : cases) {
+        testexe::Recipe recipe;
+        recipe.probeWord = sim::kUnknownProbe;
+        recipe.sitesWithoutCall = c.without;
+        ProgramFile file({"", testexe::Make(recipe), 1, ""});
+        pqsim::ExeCheck check = pqsim::CheckExe(file.Path());
+        EXPECT_EQ(check.status, 1);
+        EXPECT_EQ(check.answer.rfind(c.answer, 0), 0u) << check.answer;
     }
 }
 

@@ -120,6 +120,12 @@ TEST(CheckItems, EachSurpriseGivesItsWarning) {
          0,
          {ItemWarning::kUnknownSection}},
         {"more weapon lines than rows", manyWeapons + "end\n", 0, 37, {ItemWarning::kPastCapacity}},
+        {"a saved-places file given by mistake",
+         "coordinates\nharbour 1000.5 -200 15\nend\n",
+         0,
+         0,
+         {ItemWarning::kNotItemFile}},
+        {"an empty file", "", 0, 0, {ItemWarning::kNotItemFile}},
         {"a line repeated, so the table's first row is also its second",
          "cars\n130, Alpha, alpha, car, ALPH, AKEY\n130, Alpha, alpha, car, ALPH, AKEY\nend\n"
          "weap\n0, fist\n0, fist\n0, fist\nend\n",
@@ -167,6 +173,16 @@ TEST(CheckItems, ReportTellsWhatEachLineBecame) {
     }
 }
 
+// A file that is no item file at all says so, about the whole file.
+TEST(CheckItems, AFileWithoutSectionsIsNoItemFile) {
+    EXPECT_EQ(pqsim::FormatItemCheck(Check("coordinates\nend\n", TableSource::kExportsFirst),
+                                     "PQConsole.dat"),
+              "PQConsole.dat, as the plug-in's catalogue builder reads it:\n"
+              "the file: warning: no \"cars\" or \"weap\" section: this is not an item definition "
+              "file, and CREATE and WEAPON would take no name from it\n"
+              "0 of 110 vehicle rows, 0 of 37 weapon rows, 1 warning\n");
+}
+
 // A table whose rows could as well be another place in the plug-in's memory is not guessed at:
 // a weapon row of one word is also the first three fields of a vehicle row of that word.
 TEST(CheckItems, SearchRefusesWhereTheTableIsNotOnePlace) {
@@ -202,6 +218,7 @@ TEST(CheckItems, PqsimExitStatusAndJson) {
     for (const auto& [arguments, status] : std::vector<std::pair<std::string, int>>{
              {"--check-items " + clean.Path(), 0},
              {"--check-items " + kGameDir + "/data/default.ide", 1},
+             {"--check-items " + kGameDir + "/PQConsole.dat", 1},
              {"--check-items /nonexistent.ide", 2},
              {"--check-items /dev/null", 2}}) {
         EXPECT_EQ(pqtest::StatusOf(pqtest::PqsimCommand(arguments) + " >/dev/null 2>&1"), status)

@@ -1,5 +1,6 @@
 // The saved-locations checker on small files, each with one kind of surprise: the warnings it
 // gives, in order, and its exit status, both called directly and through pqsim's command line.
+#include "pqcheck/given_paths.h"
 #include "pqcheck/places_answer.h"
 #include "pqsim/examine/check_locations.h"
 #include "support/plugin_path.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -64,6 +66,20 @@ template <size_t N> std::string WithNul(const char (&text)[N]) {
     return std::string(text, N - 1);
 }
 
+// The text as Notepad saves it as "UTF-16 LE": a byte-order mark, then two bytes a letter.
+std::string Utf16(const std::string& text) {
+    std::string out = "\xFF\xFE";
+    for (char c : text)
+        out += std::string(1, c) + '\0';
+    return out;
+}
+
+const std::string kMark = "\xEF\xBB\xBF"; // Notepad's "UTF-8 with BOM"
+
+// The first bytes of a program: not text.
+const std::string kProgramStart =
+    WithNul("MZ\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF\0\0\xB8\0\0\0\0\0\0\0@\0");
+
 } // namespace
 
 TEST(CheckLocations, EachSurpriseGivesItsWarning) {
@@ -72,11 +88,27 @@ TEST(CheckLocations, EachSurpriseGivesItsWarning) {
         {"Windows line ends",
          "coordinates\r\nhome 1 2 3\r\nend\r\n",
          0,
-         {LocationWarning::kMarkerLookalike}},
+         {LocationWarning::kWindowsLineEnd}},
         {"a carriage return on the end marker",
          "coordinates\nhome 1 2 3\nend\r\n",
          2,
-         {LocationWarning::kMarkerLookalike, LocationWarning::kUnclosedSection}},
+         {LocationWarning::kWindowsLineEnd, LocationWarning::kUnclosedSection}},
+        {"a place line with a Windows line end", "coordinates\nhome 1 2 3\r\nend\n", 1, {}},
+        {"a byte-order mark before the first marker",
+         kMark + "coordinates\nhome 1 2 3\nend\n",
+         0,
+         {LocationWarning::kByteOrderMark}},
+        {"a byte-order mark and Windows line ends",
+         kMark + "coordinates\r\nhome 1 2 3\r\nend\r\n",
+         0,
+         {LocationWarning::kByteOrderMark, LocationWarning::kWindowsLineEnd}},
+        {"a byte-order mark before free text",
+         kMark + "my places\ncoordinates\nhome 1 2 3\nend\n",
+         1,
+         {}},
+        {"UTF-16", Utf16("coordinates\r\nhome 1 2 3\r\nend\r\n"), 0, {LocationWarning::kUtf16}},
+        {"a program", kProgramStart + std::string(200, '\0'), 0, {LocationWarning::kNotText}},
+        {"an empty file", "", 0, {LocationWarning::kEmptyFile}},
         {"a trailing blank",
          "coordinates \nhome 1 2 3\nend\n",
          0,
@@ -119,7 +151,15 @@ TEST(CheckLocations, EachSurpriseGivesItsWarning) {
         {"a line longer than the loader's buffer",
          "coordinates\nhome 1 2 3" + std::string(100, ' ') + "\nend\n",
          2,
-         {LocationWarning::kLongLine, LocationWarning::kEmptyRecord}},
+         {LocationWarning::kLongLine, LocationWarning::kLongLine}},
+        {"a line of 98 characters",
+         "coordinates\nhome 1 2 3" + std::string(88, ' ') + "\nend\n",
+         1,
+         {}},
+        {"a line of 99 characters: its line end is one more line",
+         "coordinates\nhome 1 2 3" + std::string(89, ' ') + "\nend\n",
+         2,
+         {LocationWarning::kLongLine, LocationWarning::kLongLine}},
         {"a comma for a point",
          "coordinates\nquarry -820 615,5 74\nend\n",
          1,
@@ -224,6 +264,21 @@ TEST(CheckLocations, RepeatedWarningsAreCapped) {
               std::string::npos);
 }
 
+// One more than is shown is counted in the singular.
+TEST(CheckLocations, CountsOfOneAreSingular) {
+    std::string lines = "coordinates\n";
+    for (int i = 0; i < 6; ++i)
+        lines += "p" + std::to_string(i) + " 1 2\n";
+    std::string text = pqsim::FormatLocationCheck(Check(lines + "end\n"), "six.dat");
+    EXPECT_NE(text.find("\n1 more warning of the kind \"bad-numbers\" is not shown"),
+              std::string::npos)
+        << text;
+    text = pqsim::FormatLocationCheck(Check("coordinates\n" + Places(70) + "end\n"), "70.dat");
+    EXPECT_NE(text.find("\n1 more line dropped past the 64th record is not shown"),
+              std::string::npos)
+        << text;
+}
+
 // A long file past the 64th record: the first few dropped lines are shown and the rest counted;
 // the loader reads it all, however many host calls that takes (more than the call log keeps).
 TEST(CheckLocations, DroppedLinesAreCappedAndALongFileIsReadWhole) {
@@ -304,40 +359,159 @@ TEST(CheckLocations, BytesOutsideAsciiAreEscaped) {
 }
 
 // PQCheck's answer for a player: the places TP will know, then each line it cannot use, then
-// one way to fix each kind of line.
+// one way to fix each kind of line, in steps a Notepad user can take; the exit status.
 TEST(CheckLocations, PQCheckAnswersInAPlayersWords) {
+    std::string commas = "coordinates\n";
+    for (int i = 0; i < 9; ++i)
+        commas += "p" + std::to_string(i) + " 1,5 2 3\n";
     struct {
         const char* name;
-        std::string content;
+        std::string file, content;
         std::vector<std::string> parts; // in this order
         int status;
     } const cases[] = {
         {"the sample",
+         "PQConsole.dat",
          SampleFile(),
-         {"f:\nTP will know 4 places: harbour, lighthouse, quarry, summit. Every line is as the "
-          "console expects.\n"},
+         {"PQConsole.dat:\nTP will know 4 places: harbour, lighthouse, quarry, summit. Every line "
+          "is as the console expects.\n"},
          0},
-        {"Windows line ends",
+        {"Windows line ends: Notepad keeps them",
+         "PQConsole.dat",
          "coordinates\r\nharbour 1 2 3\r\nend\r\n",
          {"TP will know no place from this file. Some lines need fixing:\n",
           "  line 1: not a marker: it has a carriage return (Windows line end)",
-          "\nHow to fix the file:\n", "Save the file with Unix line ends (LF)"},
+          "\nHow to fix the file:\n", "Notepad keeps the line ends of the file it opens",
+          "open the PQConsole.dat that came with PQCheck", "\"Unix (LF)\""},
          1},
         {"a blank after a marker and a comma",
+         "PQConsole.dat",
          "coordinates \nend\ncoordinates\nold_mill 1000,5 -200 15\nend\n",
          {"TP will know 1 place: old_mill. Some lines need fixing:\n", "  line 1: ", "  line 4: ",
           "  - The lines \"coordinates\" and \"end\" must hold that word",
           "  - Write numbers with a point, not a comma"},
          1},
+        {"saved as UTF-8 with BOM",
+         "PQConsole.dat",
+         kMark + "coordinates\nharbour 1 2 3\nend\n",
+         {"TP will know no place from this file. Some lines need fixing:\n",
+          "  line 1: not a marker: the file starts with a UTF-8 byte-order mark",
+          "Save As, set Encoding to \"UTF-8\""},
+         1},
+        {"saved as UTF-16",
+         "PQConsole.dat",
+         Utf16("coordinates\r\nharbour 1 2 3\r\nend\r\n"),
+         {"TP will know no place from this file. The file needs fixing:\n"
+          "  the file is saved as UTF-16 LE (\"Unicode\")",
+          "\nHow to fix the file:\n  - The file is saved as UTF-16. In Notepad choose File > Save "
+          "As, set Encoding to \"UTF-8\""},
+         1},
+        {"a program, not text: one line",
+         "PQConsole.dat",
+         kProgramStart + std::string(5000, '\0') + "\ncoordinates\n",
+         {"The file needs fixing:\n  the file is not text (a program, a picture or other "
+          "data?): it holds no places the console can read\n\nHow to fix"},
+         1},
+        {"an empty file",
+         "PQConsole.dat",
+         "",
+         {"The file needs fixing:\n  the file is empty: TP will know no place from it\n",
+          "Start from the PQConsole.dat that came with PQCheck"},
+         1},
+        {"Notepad's hidden .txt",
+         "C:\\Games\\PQConsole.dat.txt",
+         SampleFile(),
+         {"PQConsole.dat.txt:\nThe console reads only a file named PQConsole.dat, and this one's "
+          "name ends in .txt, which File Explorer hides unless \"File name extensions\" is on",
+          "rename the file to PQConsole.dat.\nTP will know 4 places"},
+         1},
+        {"another name",
+         "mine.dat",
+         SampleFile(),
+         {"mine.dat:\nThe console reads this file only under the name PQConsole.dat"},
+         0},
+        {"70 places: the lost ones named",
+         "PQConsole.dat",
+         "coordinates\n" + Places(70) + "end\n",
+         {"TP will know 64 places: place0, ",
+          "place63. 6 places are lost past the 64th: place64, "
+          "place65, place66, place67, place68 and 1 more.",
+          "  line 66: past the 64th record"},
+         1},
+        {"65 places",
+         "PQConsole.dat",
+         "coordinates\n" + Places(65) + "end\n",
+         {"1 place is lost past the 64th: place64."},
+         1},
+        {"many lines of one kind: the first five, then a count",
+         "PQConsole.dat",
+         commas + "end\n",
+         {"  line 6: ", "  ... and 8 more like these\n\nHow to fix"},
+         1},
+        {"a line of 99 characters",
+         "PQConsole.dat",
+         "coordinates\nhome 1 2 3" + std::string(89, ' ') + "\nend\n",
+         {"  line 2: longer than 98 characters: the rest of it is read as one more line\n"
+          "  line 2: the rest of the line, read as one more line, uses up record 2\n",
+          "Keep each line to 98 characters or fewer"},
+         1},
     };
     for (const auto& row : cases) {
         const pqsim::LocationCheck check = Check(row.content);
-        const std::string text = pqcheck::PlacesAnswer(check, "f");
+        const std::string text = pqcheck::PlacesAnswer(check, row.file);
         size_t at = 0;
         for (const std::string& part : row.parts) {
             at = text.find(part, at);
             ASSERT_NE(at, std::string::npos) << row.name << ": no '" << part << "' in\n" << text;
         }
-        EXPECT_EQ(pqcheck::PlacesStatus(check), row.status) << row.name;
+        EXPECT_EQ(text.find("blank line"), std::string::npos) << row.name << "\n" << text;
+        EXPECT_EQ(pqcheck::PlacesStatus(check, row.file), row.status) << row.name;
     }
+}
+
+// A file is checked as saved places by its name (.dat, or Notepad's .txt) or by a marker line in
+// it, in any encoding Notepad saves; a program never is.
+TEST(CheckLocations, PQCheckKnowsASavedPlacesFile) {
+    const struct {
+        const char* file;
+        std::string start;
+        bool places;
+    } cases[] = {
+        {"PQConsole.dat", "", true},
+        {"C:\\Games\\PQConsole.DAT", kProgramStart, true},
+        {"PQConsole.dat.txt", "anything", true},
+        {"game.exe.txt", kProgramStart, false},
+        {"places", "my places\r\ncoordinates\r\n", true},
+        {"places", kMark + "Coordinates \n", true},
+        {"places.bin", Utf16("coordinates\r\nend\r\n"), true},
+        {"game.exe", kProgramStart + "\ncoordinates\n", false},
+        {"game.exe", kProgramStart, false},
+        {"notes", "coordinates are x y z\n", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pqcheck::IsPlacesFile(c.file, c.start), c.places) << c.file << ": " << c.start;
+}
+
+// Command Prompt splits an unquoted path at its blanks: pieces that name a file when joined are
+// checked as that file, with a word on quotes; other arguments stay as they are.
+TEST(CheckLocations, PQCheckJoinsThePiecesOfAnUnquotedPath) {
+    static const std::vector<std::string> files = {"C:\\My Game\\game.exe", "a b c.dat", "x"};
+    auto exists = [](const std::string& path) {
+        return std::find(files.begin(), files.end(), path) != files.end();
+    };
+    const std::vector<pqcheck::GivenPath> given = pqcheck::GivenPaths(
+        {"x", "C:\\My", "Game\\game.exe", "nothing", "a", "b", "c.dat", "more"}, exists);
+    ASSERT_EQ(given.size(), 5u);
+    EXPECT_EQ(given[0].path, "x");
+    EXPECT_EQ(given[1].path, "C:\\My Game\\game.exe");
+    EXPECT_EQ(given[2].path, "nothing");
+    EXPECT_EQ(given[3].path, "a b c.dat");
+    EXPECT_EQ(given[4].path, "more");
+    EXPECT_EQ(pqcheck::QuotesNote(given[0]), "");
+    EXPECT_EQ(pqcheck::QuotesNote(given[1]),
+              "This path has blanks, so PQCheck got it in pieces (\"C:\\My\" and "
+              "\"Game\\game.exe\") and checks them as one here. Put such a path in quotes: "
+              "PQCheck \"C:\\My Game\\game.exe\"\n");
+    EXPECT_NE(pqcheck::QuotesNote(given[3]).find("(\"a\", \"b\" and \"c.dat\")"),
+              std::string::npos);
 }

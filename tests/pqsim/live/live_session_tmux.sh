@@ -120,7 +120,7 @@ t capture-pane -p | grep -qF "pqsim: live session ended by the key F10" ||
 
 # The record replays: the same weapons, health and starts as the live session ended with.
 replay=$("$root/scripts/run32" "$pqsim" --script "$work/session.pqs" 2>&1)
-for want in "health 55.000" "weapons 9:30" "1 starts" "| 1+9"; do
+for want in "health 55.000" "weapons 9:30" "1 game start" "| 1+9"; do
   grep -qF -- "$want" <<<"$replay" || fail "the replayed record lacks '$want': $replay"
 done
 

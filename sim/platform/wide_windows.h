@@ -1,0 +1,12 @@
+// UTF-8 and the system's UTF-16 on Windows: the two conversions every wide call of the platform
+// needs. A byte that is no UTF-8 becomes U+FFFD, as the system converts it.
+#pragma once
+
+#include <string>
+
+namespace sim::platform {
+
+std::wstring Wide(const std::string& text);
+std::string Utf8(const std::wstring& text);
+
+} // namespace sim::platform
