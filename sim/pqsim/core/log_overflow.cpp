@@ -73,7 +73,8 @@ void KeepOverflow(bool trace, const Output* output) {
 }
 
 std::vector<LineOutcome> RunOutcomes() {
-    return stream.Outcomes(sim::Calls());
+    const std::vector<sim::HostCall> window = sim::Calls();
+    return stream.Outcomes(window.begin(), window.end());
 }
 
 void EachTraceLine(bool hostEvents, TraceFilter filter,

@@ -341,11 +341,14 @@ void OutcomeStream::Add(const sim::HostCall& call) {
         gameStarted_ = gameStarted_ || StartsGame(call);
 }
 
-std::vector<LineOutcome> OutcomeStream::Outcomes(const std::vector<sim::HostCall>& rest) const {
-    std::vector<sim::HostCall> calls = open_;
-    calls.insert(calls.end(), rest.begin(), rest.end());
-    std::vector<LineOutcome> outcomes = done_;
-    for (LineOutcome& outcome : pqsim::Outcomes(calls, gameStarted_))
+// The rest is added to a copy of the stream, which copies only the calls of the last line's frame;
+// copying the whole window each time made a log read at many points quadratic in its length.
+std::vector<LineOutcome> OutcomeStream::Outcomes(Calls first, Calls last) const {
+    OutcomeStream whole = *this;
+    for (; first != last; ++first)
+        whole.Add(*first);
+    std::vector<LineOutcome> outcomes = std::move(whole.done_);
+    for (LineOutcome& outcome : pqsim::Outcomes(whole.open_, whole.gameStarted_))
         outcomes.push_back(std::move(outcome));
     return outcomes;
 }

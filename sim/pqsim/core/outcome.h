@@ -26,11 +26,12 @@ std::vector<LineOutcome> Outcomes(const std::vector<sim::HostCall>& calls, bool 
 
 // Outcomes of a log read in pieces: the calls that left the stand-in's log window, one at a time
 // and in order (each kept only while the evidence of its line is still open), then the calls the
-// window still holds.
+// window still holds, [first, last), which are read where they are.
 class OutcomeStream {
   public:
+    using Calls = std::vector<sim::HostCall>::const_iterator;
     void Add(const sim::HostCall& call);
-    std::vector<LineOutcome> Outcomes(const std::vector<sim::HostCall>& rest) const;
+    std::vector<LineOutcome> Outcomes(Calls first, Calls last) const;
 
   private:
     std::vector<LineOutcome> done_;

@@ -130,8 +130,8 @@ TEST(Outcomes, ALogReadInTwoPartsTellsTheSame) {
             call.arguments[1].text.rfind("%63s %63s", 0) == 0)
             lineFrames.insert(call.frame);
     ASSERT_EQ(lineFrames.size(), 7u);
-    // The stream that took the calls before the cut is a value: each cut gets its own copy of one
-    // stream fed call by call, the same state as a fresh stream fed calls[0, cut).
+    // One stream is fed call by call up to each cut; reading the rest leaves it as it was, the same
+    // state as a fresh stream fed calls[0, cut).
     pqsim::OutcomeStream before;
     size_t added = 0;
     for (size_t cut = 0; cut <= calls.size(); ++cut) {
@@ -140,10 +140,9 @@ TEST(Outcomes, ALogReadInTwoPartsTellsTheSame) {
             continue;
         for (; added < cut; ++added)
             before.Add(calls[added]);
-        pqsim::OutcomeStream stream = before;
         std::vector<std::string> parts;
         for (const pqsim::LineOutcome& outcome :
-             stream.Outcomes({calls.begin() + static_cast<long>(cut), calls.end()}))
+             before.Outcomes(calls.begin() + static_cast<long>(cut), calls.end()))
             parts.push_back(outcome.line + ": " + outcome.Text());
         ASSERT_EQ(parts, whole) << "cut after " << cut << " of " << calls.size() << " calls";
     }
