@@ -317,15 +317,16 @@ size_t Count(const std::string& text, const std::string& part) {
 TEST(PqsimCli, ARunPastTheLogWindowIsTracedWhole) {
     Folder folder;
     const std::string steps = "--game-dir " + kGameDir +
-                              " -e 'say TIME GET' -e 'frame 2500' -e 'say FOO' -e 'frame 2500' ";
+                              " -e 'say TIME GET' -e 'frame 1200' -e 'say FOO' -e 'frame 1200' ";
     Result traced = Pqsim(steps + "--trace", folder);
     ASSERT_EQ(traced.status, 0) << traced.err;
     EXPECT_EQ(traced.out.rfind("[host] KeyTarget(96)\nOpenFile(\"data/default.ide\", \"rb\")\n", 0),
               0u)
         << traced.out.substr(0, 200);
     // Every frame reached the host's own target once: 1 opening, 8 + 1 typing TIME GET and
-    // submitting it, 3 + 1 for FOO, 5,000 more.
-    EXPECT_EQ(Count(traced.out, "[host] FrameTarget()\n"), 5014u);
+    // submitting it, 3 + 1 for FOO, 2,400 more. TIME GET's calls have left the window by the end,
+    // FOO's have not.
+    EXPECT_EQ(Count(traced.out, "[host] FrameTarget()\n"), 2414u);
     EXPECT_EQ(Count(traced.out, "ShowTimedText(\"Hour: 12, Minute: 0\""), 1u);
     EXPECT_NE(traced.out.find("call log: the last 32768 entries kept; "), std::string::npos);
 
