@@ -126,18 +126,12 @@ std::string BaseName(const std::string& file) {
     return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
-bool EndsWith(const std::string& name, const std::string& end) {
-    const std::string lower = pqsim::Lower(name);
-    return lower.size() >= end.size() &&
-           lower.compare(lower.size() - end.size(), end.size(), end) == 0;
-}
-
 // What the console makes of the file's name: it reads PQConsole.dat and no other.
 std::string NameAnswer(const std::string& file) {
     const std::string name = BaseName(file);
     if (pqsim::Lower(name) == kFileName)
         return "";
-    if (EndsWith(name, ".txt"))
+    if (pqsim::EndsWithInAnyCase(name, ".txt"))
         return "The console reads only a file named PQConsole.dat, and this one's name ends in "
                ".txt, which File Explorer hides unless \"File name extensions\" is on (Windows "
                "11: View > Show; Windows 10: the View tab). Turn it on and rename the file to "
@@ -150,11 +144,11 @@ std::string NameAnswer(const std::string& file) {
 
 bool IsPlacesFile(const std::string& file, const std::string& start) {
     const std::string name = BaseName(file);
-    if (EndsWith(name, ".dat"))
+    if (pqsim::EndsWithInAnyCase(name, ".dat"))
         return true;
     if (start.compare(0, 2, "MZ") == 0)
         return false; // a program, whatever its name says
-    if (EndsWith(name, ".txt"))
+    if (pqsim::EndsWithInAnyCase(name, ".txt"))
         return true;
     // UTF-16 as ASCII: its NUL bytes left out.
     std::string text;
@@ -193,7 +187,7 @@ std::string PlacesAnswer(const pqsim::LocationCheck& check, const std::string& f
 
 int PlacesStatus(const pqsim::LocationCheck& check, const std::string& file) {
     const int status = pqsim::LocationCheckStatus(check);
-    return status == 0 && EndsWith(BaseName(file), ".txt") ? 1 : status;
+    return status == 0 && pqsim::EndsWithInAnyCase(BaseName(file), ".txt") ? 1 : status;
 }
 
 } // namespace pqcheck

@@ -8,8 +8,6 @@
 #include "pqsim/core/text.h"
 #include "pqsim/examine/check_exe.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -20,12 +18,6 @@ namespace {
 constexpr char kPluginName[] = "PQConsole.dll";
 constexpr char kListName[] = "SHA256SUMS.txt";
 constexpr size_t kSumDigits = 64;
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -42,7 +34,7 @@ std::string ListedSum(const std::string& list, const std::string& name) {
             (line[kSumDigits + 1] == ' ' || line[kSumDigits + 1] == '*') &&
             line.substr(kSumDigits + 2) == name &&
             line.find_first_not_of("0123456789abcdefABCDEF") == kSumDigits)
-            return Lower(line.substr(0, kSumDigits));
+            return pqsim::Lower(line.substr(0, kSumDigits));
     }
     return "";
 }
@@ -50,7 +42,7 @@ std::string ListedSum(const std::string& list, const std::string& name) {
 } // namespace
 
 bool IsPluginFile(const std::string& path) {
-    return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".dll";
+    return pqsim::EndsWithInAnyCase(path, ".dll");
 }
 
 int PluginAnswer(const std::string& path, const std::string& checker, const std::string& release,

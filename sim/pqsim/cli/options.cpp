@@ -7,6 +7,7 @@
 #include "pqsim/core/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pqsim {
 namespace {
@@ -34,11 +35,6 @@ const Option* Find(const std::string& argument, const std::vector<const Option*>
     return nullptr;
 }
 
-bool EndsWith(const std::string& text, const std::string& ending) {
-    return text.size() > ending.size() &&
-           Lower(text.substr(text.size() - ending.size())) == Lower(ending);
-}
-
 // Why an argument is refused, with what it was probably meant to be: a file given alone, by its
 // ending, is its option's value ("--script demo.pqs"); else the option of the nearest name.
 std::string Unknown(const std::string& argument, const std::vector<const Option*>& known) {
@@ -47,7 +43,9 @@ std::string Unknown(const std::string& argument, const std::vector<const Option*
     for (const Option* option : known) {
         names.push_back(option->name);
         names.insert(names.end(), option->aliases.begin(), option->aliases.end());
-        if (argument[0] != '-' && *option->fileEnding && EndsWith(argument, option->fileEnding))
+        if (argument[0] != '-' && *option->fileEnding &&
+            argument.size() > std::strlen(option->fileEnding) &&
+            EndsWithInAnyCase(argument, option->fileEnding))
             meant = "; did you mean " + std::string(option->name) + " " + argument + "?";
     }
     const std::string what = argument[0] == '-' ? "unknown option '" + argument + "'"

@@ -150,6 +150,15 @@ std::string Lower(std::string text) {
     return text;
 }
 
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+bool EndsWithInAnyCase(const std::string& text, const std::string& ending) {
+    return text.size() >= ending.size() &&
+           Lower(text.substr(text.size() - ending.size())) == Lower(ending);
+}
+
 std::string HexDigits(uint64_t value, int width, bool capitals) {
     char text[24];
     std::snprintf(text, sizeof text, capitals ? "%0*llX" : "%0*llx", width,

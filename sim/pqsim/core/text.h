@@ -42,6 +42,10 @@ std::string Trimmed(const std::string& text, const char* blanks = " \t\r\n\v\f")
 std::string Upper(std::string text);
 std::string Lower(std::string text);
 
+bool StartsWith(const std::string& text, const std::string& start);
+// Whether text ends with ending in any capitals: "Demo.PQS" ends with ".pqs".
+bool EndsWithInAnyCase(const std::string& text, const std::string& ending);
+
 // value in hex digits, at least width of them, without "0x" ("%0*x", capitals with "%0*X").
 std::string HexDigits(uint64_t value, int width = 0, bool capitals = false);
 

@@ -104,10 +104,6 @@ bool RunLoader(const std::string& file, const std::string& plugin, int build, Lo
 
 // ---- Reading the call log ----------------------------------------------------------------------
 
-bool StartsWith(const std::string& text, const char* start) {
-    return text.compare(0, std::strlen(start), start) == 0;
-}
-
 // The text of an entry's argument or result, when it is a text.
 bool TextOf(const sim::HostValue& value, std::string* text) {
     if (value.kind != sim::HostValue::kText)

@@ -3,6 +3,7 @@
 // lines of noise. Each is said once for the whole file, in words a Notepad user recognises.
 #include "pqsim/examine/location_encoding.h"
 
+#include "pqsim/core/text.h"
 #include "pqsim/examine/location_numbers.h"
 
 #include <algorithm>
@@ -18,10 +19,6 @@ const char kUtf16BigMark[] = "\xFE\xFF";
 // there: tabs and line ends are text; a NUL or another control byte in one of eight is not.
 constexpr size_t kLookedAt = 4096;
 constexpr size_t kControlShare = 8;
-
-bool StartsWith(const std::string& text, const char* start) {
-    return text.compare(0, std::char_traits<char>::length(start), start) == 0;
-}
 
 bool ControlByte(char c) {
     const auto byte = static_cast<unsigned char>(c);
