@@ -24,11 +24,12 @@ struct Field {
 };
 
 // What the commands and the console may write, per kind of host record.
-constexpr Field kPlayerFields[] = {{kMass, 4}, {kPlayerHealth, 4}, {kPlayerArmour, 4}};
-constexpr Field kVehicleFields[] = {{kPositionX, 12},      {kVehicleFlags50, 1}, {kMass, 4},
-                                    {kVehicleFlags1FB, 1}, {kVehicleHealth, 4},  {kVehicleLock, 4}};
-constexpr Field kPadFields[] = {{kPadWord, 2}};
-constexpr Field kScriptFields[] = {{kScriptFlag7A, 1}, {kScriptFlag85, 1}};
+constexpr Field kPlayerWritable[] = {{kMass, 4}, {kPlayerHealth, 4}, {kPlayerArmour, 4}};
+constexpr Field kVehicleWritable[] = {{kPositionX, 12},    {kVehicleFlags50, 1},
+                                      {kMass, 4},          {kVehicleFlags1FB, 1},
+                                      {kVehicleHealth, 4}, {kVehicleLock, 4}};
+constexpr Field kPadWritable[] = {{kPadWord, 2}};
+constexpr Field kScriptWritable[] = {{kScriptFlag7A, 1}, {kScriptFlag85, 1}};
 constexpr layout::Variable kWrittenVariables[] = {
     layout::Variable::ClockHours,    layout::Variable::ClockMinutes, layout::Variable::TimeScale,
     layout::Variable::ForcedWeather, layout::Variable::CurrentArea,  layout::Variable::MissionFlag,
@@ -62,12 +63,12 @@ Ranges Allowed() {
     }
     for (Site site : {kFrameSite, kKeySite, kStartSite})
         ranges.emplace_back(SiteAddress(site), SiteAddress(site) + kSiteSize);
-    AddFields(&ranges, player::Record(), kPlayerFields);
-    AddFields(&ranges, screen::PadRecord(), kPadFields);
+    AddFields(&ranges, player::Record(), kPlayerWritable);
+    AddFields(&ranges, screen::PadRecord(), kPadWritable);
     for (uint32_t vehicle : vehicles::Records())
-        AddFields(&ranges, vehicle, kVehicleFields);
+        AddFields(&ranges, vehicle, kVehicleWritable);
     for (uint32_t script : missions::Records())
-        AddFields(&ranges, script, kScriptFields);
+        AddFields(&ranges, script, kScriptWritable);
     return ranges;
 }
 

@@ -29,7 +29,7 @@ constexpr float kBaseHeights[] = {1.0f, 0.75f, 0.5f, 1.25f};
 constexpr int32_t kFirstModel = 130, kLastModel = 239;
 // Default mass of model m: 1000 + 10 * (m - 130); models outside the range get 1000.
 constexpr float kBaseMass = 1000.0f, kMassPerModel = 10.0f;
-constexpr float kStartHealth = 1000.0f;
+constexpr float kNewVehicleHealth = 1000.0f;
 // Record bytes with both low and high bits set, so that keeping the low bits can be seen.
 constexpr uint8_t kStartFlags50 = 0x0B, kStartFlags1FB = 0x81;
 uint8_t newFlags50 = kStartFlags50, newFlags1FB = kStartFlags1FB; // what the constructors write
@@ -56,7 +56,7 @@ void Build(uint32_t vehicle, int32_t model) {
     image::Write<uint32_t>(vehicle + kVehicleHandling, HandlingOf(model));
     image::Write<float>(vehicle + kMass, image::Read<float>(HandlingOf(model) + kHandlingMass));
     image::Write<uint8_t>(vehicle + kVehicleFlags1FB, newFlags1FB);
-    image::Write<float>(vehicle + kVehicleHealth, kStartHealth);
+    image::Write<float>(vehicle + kVehicleHealth, kNewVehicleHealth);
     image::Write<int32_t>(vehicle + kVehicleLock, 0);
 }
 

@@ -3,6 +3,7 @@
 // number) only.
 #include "branch.h"
 #include "fuzz/fuzz_case.h"
+#include "pqsim/core/text.h"
 #include "sim.h"
 
 #include <random>
@@ -10,6 +11,8 @@
 
 namespace pqfuzz {
 namespace {
+
+using pqsim::HexText; // an address in a script or a finding: "0x4a64e4"
 
 // mt19937_64 and seed_seq are defined to the bit by the C++ standard, so a case is the same on
 // every library; the reductions below are our own for the same reason (the standard leaves the
@@ -427,12 +430,6 @@ FuzzCase Missions(Random& random) {
 
 // ---- Start-up ----------------------------------------------------------------------------------
 
-std::string Hex(uint32_t value) {
-    std::ostringstream text;
-    text << "0x" << std::hex << value;
-    return text.str();
-}
-
 // The protection changes of a load: the probe's two, then two for each site; in an unknown build
 // the probe's two come before each of the 164 bindings' and the three sites' translations.
 uint64_t LoadProtectCalls(int build) {
@@ -467,8 +464,8 @@ void Refusals(Random& random, int build, std::vector<std::string>* steps,
             : where < 9
                 ? site + static_cast<uint32_t>(random.Below(5))
                 : static_cast<uint32_t>(random.Between(sim::kRangeBegin, sim::kRangeEnd - 1));
-        steps->push_back("set protect.refuseAt " + Hex(address) + " 1");
-        lifts->push_back("set protect.refuseAt " + Hex(address) + " 0");
+        steps->push_back("set protect.refuseAt " + HexText(address) + " 1");
+        lifts->push_back("set protect.refuseAt " + HexText(address) + " 0");
     }
     if (random.Percent(5)) {
         steps->push_back("set protect.refuse 1");
@@ -477,7 +474,7 @@ void Refusals(Random& random, int build, std::vector<std::string>* steps,
 }
 
 void Poke(uint32_t address, uint32_t byte, std::vector<std::string>* steps) {
-    steps->push_back("poke " + Hex(address) + " " + std::to_string(byte & 0xFF));
+    steps->push_back("poke " + HexText(address) + " " + std::to_string(byte & 0xFF));
 }
 
 // Whether the probe word is that of a build other than the host's.
@@ -535,9 +532,9 @@ void Unmapped(Random& random, std::vector<std::string>* steps, std::vector<std::
                              sim::kProbeAddress}) {
         if (!random.Percent(address == sim::kProbeAddress ? 5 : 25))
             continue;
-        steps->push_back("set page.unmapped " + Hex(address) + " 1");
+        steps->push_back("set page.unmapped " + HexText(address) + " 1");
         if (random.Percent(50))
-            after->push_back("set page.unmapped " + Hex(address) + " 0");
+            after->push_back("set page.unmapped " + HexText(address) + " 0");
     }
 }
 

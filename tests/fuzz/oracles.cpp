@@ -4,6 +4,7 @@
 
 #include "branch.h"
 #include "fuzz/plugin_globals.h"
+#include "pqsim/core/text.h"
 #include "pqsim/run/report.h"
 #include "sim.h"
 #include "support/bound_references.h"
@@ -33,6 +34,8 @@ struct PluginState {
 };
 
 namespace {
+
+using pqsim::HexText; // an address in a script or a finding: "0x4a64e4"
 
 constexpr size_t kLineBytes = 64; // CommandLine, ReplyLine; history slots and drawn lines in units
 constexpr int32_t kLongestLine = 62; // typed characters
@@ -115,12 +118,6 @@ template <class Unit> bool Terminated(const Unit* text, size_t units) {
     return false;
 }
 
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", value);
-    return text;
-}
-
 // Every slot holds its reference address as the build the plug-in detected has it (build 1's while
 // it knows none): never another build's.
 std::string CheckBindings(const PluginState& p) {
@@ -130,9 +127,9 @@ std::string CheckBindings(const PluginState& p) {
     for (int slot = 0; slot < pqtest::kBoundCount; ++slot) {
         const uint32_t expected = sim::Translate(build, pqtest::kBoundReferences[slot]);
         if (p.slots[slot] != expected)
-            return "binding slot " + std::to_string(slot) + " holds " + Hex(p.slots[slot]) +
-                   ", not build " + std::to_string(build) + "'s " + Hex(expected) +
-                   " for reference " + Hex(pqtest::kBoundReferences[slot]);
+            return "binding slot " + std::to_string(slot) + " holds " + HexText(p.slots[slot]) +
+                   ", not build " + std::to_string(build) + "'s " + HexText(expected) +
+                   " for reference " + HexText(pqtest::kBoundReferences[slot]);
     }
     return "";
 }
@@ -164,8 +161,8 @@ std::string CheckPages(const std::vector<sim::ProtectCall>& log) {
                    Touches(call, page.page, kPageSize);
         });
         if (!restoreRefused || page.protection != sim::kPageExecuteReadWrite)
-            return "page " + Hex(page.page) + " has protection " + Hex(page.protection) +
-                   " after the load, " + Hex(page.atBoot) + " at boot" +
+            return "page " + HexText(page.page) + " has protection " + HexText(page.protection) +
+                   " after the load, " + HexText(page.atBoot) + " at boot" +
                    (restoreRefused ? "" : ", and no restore of it was refused");
     }
     return "";
@@ -270,7 +267,7 @@ std::string Oracles::CheckLoad() {
     const int expected = ExpectedBuild(probeWord_, load);
     if (build != expected)
         return "the load ended in build " + std::to_string(build) + ", the probe held " +
-               Hex(probeWord_) + " (build " + std::to_string(expected) + " as read)";
+               HexText(probeWord_) + " (build " + std::to_string(expected) + " as read)";
     std::string problem = CheckBindings(*plugin_);
     for (int i = 0; i < 3 && problem.empty(); ++i) {
         const SiteBefore& before = sites_[i];
@@ -280,12 +277,12 @@ std::string Oracles::CheckLoad() {
         taken_[i] = sim::InPlugin(target);
         if (taken_[i]) {
             if (target != plugin_->hooks[i])
-                problem =
-                    name + " leads into the plug-in at " + Hex(target) + ", not to " + kHooks[i];
+                problem = name + " leads into the plug-in at " + HexText(target) + ", not to " +
+                          kHooks[i];
             else if (*plugin_->savedTargets[i] != before.target)
                 problem = std::string(kHooks[i]) + " chains to " +
-                          Hex(static_cast<uint32_t>(*plugin_->savedTargets[i])) + ", " + name +
-                          " called " + Hex(before.target) + " before the load";
+                          HexText(static_cast<uint32_t>(*plugin_->savedTargets[i])) + ", " + name +
+                          " called " + HexText(before.target) + " before the load";
             continue;
         }
         uint8_t now[kSiteSize];
@@ -329,7 +326,7 @@ std::string Oracles::Check() {
     std::string problem;
     const std::vector<uint32_t> broken = sim::BrokenGuards();
     if (!broken.empty())
-        problem = "stray write into host memory: guard byte at " + Hex(broken.front());
+        problem = "stray write into host memory: guard byte at " + HexText(broken.front());
     for (int i = 0; i < 3 && problem.empty() && plugin_; ++i)
         if (taken_[i] && !sim::InPlugin(sim::SiteTarget(kSites[i])))
             problem =

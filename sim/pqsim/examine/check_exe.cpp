@@ -5,6 +5,7 @@
 #include "branch.h"
 #include "platform/platform.h"
 #include "pqsim/core/text.h"
+#include "pqsim/examine/file_bytes.h"
 #include "pqsim/examine/version_info.h"
 #include "sim.h"
 
@@ -66,13 +67,6 @@ struct Image {
     uint32_t resources = 0, resourcesSize = 0; // from the image base; 0 when it has none
     std::vector<Section> sections;
 };
-
-template <class T> bool Read(const std::vector<uint8_t>& bytes, uint64_t offset, T* value) {
-    if (offset > bytes.size() || bytes.size() - offset < sizeof(T))
-        return false;
-    std::memcpy(value, bytes.data() + offset, sizeof(T));
-    return true;
-}
 
 std::string Hex(uint64_t value) {
     return "0x" + HexDigits(value, 0, true);

@@ -2,18 +2,13 @@
 // bytes: the resource directory down to the version block, then its strings and fixed block.
 #include "pqsim/examine/version_info.h"
 
+#include "pqsim/examine/file_bytes.h"
+
 #include <cstring>
 #include <map>
 
 namespace pqsim {
 namespace {
-
-template <class T> bool Read(const std::vector<uint8_t>& bytes, uint64_t offset, T* value) {
-    if (offset > bytes.size() || bytes.size() - offset < sizeof(T))
-        return false;
-    std::memcpy(value, bytes.data() + offset, sizeof(T));
-    return true;
-}
 
 constexpr uint32_t kVersionType = 16; // the resource type of version information
 constexpr uint32_t kSubdirectory = 0x80000000;
