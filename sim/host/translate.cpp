@@ -2,6 +2,9 @@
 // The stand-in's own copy of the rules, kept as range tables; the plug-in has a separate one.
 #include "sim.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace sim {
 namespace {
 
@@ -88,11 +91,16 @@ constexpr Range kBuild6[] = {
     {0xA10B4E, kEndOfSpace, -0xFF6},
 };
 
+// Each table is in address order without overlaps, so only the last range starting at or below
+// the address can hold it. (A scan of the whole table made the test that holds every address of
+// the host range against the plug-in's copy spend most of its time here.)
 template <size_t N> uint32_t Shift(const Range (&table)[N], uint32_t address) {
-    for (const Range& range : table)
-        if (address >= range.from && address < range.to)
-            return address + static_cast<uint32_t>(range.offset);
-    return address;
+    const Range* after =
+        std::upper_bound(std::begin(table), std::end(table), address,
+                         [](uint32_t a, const Range& range) { return a < range.from; });
+    if (after == std::begin(table) || address >= std::prev(after)->to)
+        return address;
+    return address + static_cast<uint32_t>(std::prev(after)->offset);
 }
 
 uint32_t Shared(uint32_t a) {

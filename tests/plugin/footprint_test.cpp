@@ -14,7 +14,6 @@ using namespace pqtest;
 
 namespace {
 
-const sim::Site kSites[3] = {sim::kFrameSite, sim::kKeySite, sim::kStartSite};
 constexpr uint32_t kCallSize = 5;
 
 // Everything the stand-in places for the booted build (the game's code, variables and records),

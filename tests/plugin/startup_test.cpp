@@ -16,7 +16,6 @@ using Translate = uint32_t (*)(uint32_t);
 
 const char* const kHooks[3] = {"ConsoleFrameHook", "KeyCaptureHook", "GameStartHook"};
 const char* const kSavedTargets[3] = {"SavedFrameTarget", "SavedKeyTarget", "SavedStartTarget"};
-const sim::Site kSites[3] = {sim::kFrameSite, sim::kKeySite, sim::kStartSite};
 
 class LoadInEveryBuild : public ::testing::TestWithParam<int> {
   protected:

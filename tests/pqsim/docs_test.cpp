@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kAccepted[] = "Input accepted";
+const char kAcceptedReply[] = "Input accepted";
 
 struct DocRow {
     std::string command, example, reply;
@@ -128,7 +128,7 @@ TEST(CommandsDoc, EveryExampleShowsItsReply) {
         EXPECT_EQ(row.example.rfind(Keywords(row.command), 0), 0u) << row.example;
         const std::string& json = lines[i];
         const std::string timed =
-            row.reply == kAccepted ? "\"timed\":[]" : "\"timed\":[{\"text\":\"" + row.reply + "\",";
+            row.reply == kAcceptedReply ? "\"timed\":[]" : "\"timed\":[{\"text\":\"" + row.reply + "\",";
         EXPECT_NE(json.find("\"messages\":[\"Input accepted\"]"), std::string::npos)
             << row.example << "\n"
             << json;

@@ -18,6 +18,9 @@
 
 namespace pqtest {
 
+// The three call sites, in the order of the plug-in's hooks (frame, key, game start).
+constexpr sim::Site kSites[3] = {sim::kFrameSite, sim::kKeySite, sim::kStartSite};
+
 inline std::string SampleGameDir() {
     return std::string(PQ_SOURCE_DIR) + "/sim/gamedir";
 }

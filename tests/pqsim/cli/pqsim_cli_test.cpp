@@ -38,14 +38,14 @@ Result Pqsim(const std::string& arguments, const Folder& folder) {
 
 const std::string kGameDir = std::string(PQ_SOURCE_DIR) + "/sim/gamedir";
 
-struct Case {
+struct CliCase {
     const char* what;
     std::string arguments;
     int status;
     std::vector<std::string> said; // each must be on standard error, in this order
 };
 
-void Expect(const Case& c, const Result& result) {
+void Expect(const CliCase& c, const Result& result) {
     EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
     size_t at = 0;
     for (const std::string& text : c.said) {
@@ -64,7 +64,7 @@ TEST(PqsimCli, GameFolderProblemsAreNotedAndTheRunGoesOn) {
     Folder folder;
     folder.Write("afile", "x");
     std::system(("mkdir -p " + folder.Path() + "/bare/data").c_str());
-    const Case cases[] = {
+    const CliCase cases[] = {
         {"a complete folder", "--game-dir " + kGameDir + " -e frame", 0, {}},
         {"a missing folder",
          "--game-dir nowhere -e frame",
@@ -81,7 +81,7 @@ TEST(PqsimCli, GameFolderProblemsAreNotedAndTheRunGoesOn) {
           "pqsim: note: no data\\main.scm in bare: MISSION will start nothing\n",
           "pqsim: note: no PQConsole.dat in bare: TP will know no saved place\n"}},
     };
-    for (const Case& c : cases)
+    for (const CliCase& c : cases)
         Expect(c, Pqsim(c.arguments, folder));
 }
 
@@ -112,7 +112,7 @@ TEST(PqsimCli, PathsAreShownOneWayEverywhere) {
     folder.Write("a\\b.pqs", "jump\n");
     folder.Write("pl\\aces.dat", "coordinates\n1 2 3 spot\n");
     folder.Write("b.pqb", "game-dir ..\\nowhere\nframe\n");
-    const Case cases[] = {
+    const CliCase cases[] = {
         {"a script's errors", "--script 'a\\b.pqs'", 2, {"pqsim: a\\b.pqs: line 1: unknown step"}},
         {"a missing script", "--script 'no\\such.pqs'", 2, {"pqsim: cannot read 'no\\such.pqs': "}},
         {"a missing game folder",
@@ -128,7 +128,7 @@ TEST(PqsimCli, PathsAreShownOneWayEverywhere) {
          1,
          {"pqsim: cannot load the plug-in 'no\\such.so': "}},
     };
-    for (const Case& c : cases)
+    for (const CliCase& c : cases)
         Expect(c, Pqsim(c.arguments, folder));
     Result result = Pqsim("--check-locations 'pl\\aces.dat'", folder);
     EXPECT_EQ(result.out.rfind("pl\\aces.dat, as the plug-in reads it", 0), 0u) << result.out;
@@ -146,7 +146,7 @@ TEST(PqsimCli, BadFilesAndLinesAreAllReportedBeforeAnythingRuns) {
                             "frame\n");
     folder.Write("bom.pqb", "\xEF\xBB\xBF"
                             "frame\n");
-    const Case cases[] = {
+    const CliCase cases[] = {
         {"every bad script line",
          "--script bad.pqs -e jump -e 'shot a.txt'",
          2,
@@ -182,7 +182,7 @@ TEST(PqsimCli, BadFilesAndLinesAreAllReportedBeforeAnythingRuns) {
          0,
          {"pqsim: shot: cannot write 'nowhere/a.png': No such file or directory"}},
     };
-    for (const Case& c : cases)
+    for (const CliCase& c : cases)
         Expect(c, Pqsim(c.arguments, folder));
 }
 
@@ -190,7 +190,7 @@ TEST(PqsimCli, OptionsThatDoNotApplyAreRefused) {
     Folder folder;
     std::string batch = folder.Write("b.pqb", "frame\n");
     std::string places = folder.Write("p.dat", "coordinates\nhome 1 2 3\nend\n");
-    const Case cases[] = {
+    const CliCase cases[] = {
         {"--trace with --check-locations",
          "--trace --check-locations " + places,
          2,
@@ -224,7 +224,7 @@ TEST(PqsimCli, OptionsThatDoNotApplyAreRefused) {
          2,
          {"pqsim: --json does not apply to --interactive"}},
     };
-    for (const Case& c : cases)
+    for (const CliCase& c : cases)
         Expect(c, Pqsim(c.arguments, folder));
 }
 

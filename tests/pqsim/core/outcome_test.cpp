@@ -17,7 +17,7 @@ std::string Pqsim(const std::string& steps) {
     return pqtest::PqsimInSampleGame(steps);
 }
 
-struct Case {
+struct OutcomeCase {
     const char* setup; // steps before the line, one a line
     const char* line;
     const char* outcome; // the JSON entry's start, after "line"
@@ -26,7 +26,7 @@ struct Case {
 } // namespace
 
 TEST(Outcomes, EachLineSaysWhatTheHostSaw) {
-    const Case cases[] = {
+    const OutcomeCase cases[] = {
         {"start", "TIME GET",
          R"j("verdict":"accepted","message":"Input accepted","value":"Hour: 12, Minute: 0")j"},
         {"start", "WEATHER SET FOGGY", R"j("verdict":"accepted","message":"Input accepted")j"},
@@ -81,12 +81,12 @@ TEST(Outcomes, EachLineSaysWhatTheHostSaw) {
     };
     // One scenario of a batch per case: a session of its own, in one pqsim process.
     std::vector<std::string> scenarios;
-    for (const Case& c : cases)
+    for (const OutcomeCase& c : cases)
         scenarios.push_back("frame\n" + std::string(c.setup) + "\nsay " + c.line);
     const std::vector<std::string> lines = pqtest::PqsimBatchInSampleGame(scenarios);
     ASSERT_EQ(lines.size(), scenarios.size()) << ::testing::PrintToString(lines);
     for (size_t i = 0; i < scenarios.size(); ++i) {
-        const Case& c = cases[i];
+        const OutcomeCase& c = cases[i];
         std::string entry = "\"outcomes\":[{\"line\":\"" + std::string(c.line) + "\"," + c.outcome;
         EXPECT_NE(lines[i].find(entry), std::string::npos) << c.line << "\n" << lines[i];
     }

@@ -52,7 +52,7 @@ std::vector<LocationWarning> WarningsOf(const pqsim::LocationCheck& check) {
     return kinds;
 }
 
-struct Case {
+struct LocationsCase {
     const char* what;
     std::string content;
     int records;
@@ -83,7 +83,7 @@ const std::string kProgramStart =
 } // namespace
 
 TEST(CheckLocations, EachSurpriseGivesItsWarning) {
-    const Case cases[] = {
+    const LocationsCase cases[] = {
         {"the sample file", SampleFile(), 4, {}},
         {"Windows line ends",
          "coordinates\r\nhome 1 2 3\r\nend\r\n",
@@ -186,7 +186,7 @@ TEST(CheckLocations, EachSurpriseGivesItsWarning) {
          2,
          {}},
     };
-    for (const Case& c : cases) {
+    for (const LocationsCase& c : cases) {
         pqsim::LocationCheck check = Check(c.content);
         EXPECT_EQ(check.error, "") << c.what;
         EXPECT_EQ(check.records, c.records) << c.what;

@@ -45,7 +45,7 @@ size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-struct Case {
+struct ReportCase {
     const char* what;
     int build;
     const char* script;
@@ -53,7 +53,7 @@ struct Case {
 };
 
 // "frame\nstart\n" first in each session: the catalogue is built and the locations read.
-const Case kCases[] = {
+const ReportCase kCases[] = {
     {"an open console holds the pad bit",
      1,
      "frame\ntoggle\n",
@@ -197,7 +197,7 @@ const Case kCases[] = {
 };
 
 TEST(Report, ShowsWhatThePluginDidToTheHost) {
-    for (const Case& c : kCases) {
+    for (const ReportCase& c : kCases) {
         const std::string report = ReportAfter(c.build, c.script);
         for (const std::string& part : c.shows)
             EXPECT_NE(report.find(part), std::string::npos) << c.what << ": " << part << "\n"
