@@ -127,8 +127,9 @@ TEST(CommandsDoc, EveryExampleShowsItsReply) {
         const DocRow& row = rows[i];
         EXPECT_EQ(row.example.rfind(Keywords(row.command), 0), 0u) << row.example;
         const std::string& json = lines[i];
-        const std::string timed =
-            row.reply == kAcceptedReply ? "\"timed\":[]" : "\"timed\":[{\"text\":\"" + row.reply + "\",";
+        const std::string timed = row.reply == kAcceptedReply
+                                      ? "\"timed\":[]"
+                                      : "\"timed\":[{\"text\":\"" + row.reply + "\",";
         EXPECT_NE(json.find("\"messages\":[\"Input accepted\"]"), std::string::npos)
             << row.example << "\n"
             << json;
