@@ -37,6 +37,7 @@ constexpr layout::Variable kWrittenVariables[] = {
 };
 constexpr uint32_t kSiteSize = 5;
 constexpr uint32_t kRangeSize = kRangeEnd - kRangeBegin;
+constexpr uint32_t kRunSize = 16 * image::kPageSize; // the pages compared at once
 
 struct Change {
     uint8_t before, after;
@@ -81,9 +82,11 @@ bool IsAllowed(const Ranges& ranges, uint32_t address) {
 // Notes every byte of [address, address + size) that differs from the copy, and takes it into the
 // copy; the host's own range of bytes is read whatever its pages' protection.
 void Compare(uint32_t address, uint32_t size) {
+    const uint8_t* was = copy.data() + (address - kRangeBegin);
+    if (image::Matches(address, was, size))
+        return;
     std::vector<uint8_t> now(size);
     image::ReadBytes(address, now.data(), size);
-    const uint8_t* was = copy.data() + (address - kRangeBegin);
     if (std::equal(now.begin(), now.end(), was))
         return;
     Ranges allowed = Allowed();
@@ -126,8 +129,15 @@ void Start() {
 std::vector<StrayWrite> StrayWrites() {
     if (!watching)
         return {};
-    for (uint32_t page = kRangeBegin; page < kRangeEnd; page += image::kPageSize)
-        Compare(page, image::kPageSize);
+    // Nearly all of the range is as the copy has it: a run of pages compared in place costs far
+    // less than each page read out, and every report and fuzz case looks at the whole range.
+    for (uint32_t run = kRangeBegin; run < kRangeEnd; run += kRunSize) {
+        const uint32_t size = std::min(kRunSize, kRangeEnd - run);
+        if (image::Matches(run, copy.data() + (run - kRangeBegin), size))
+            continue;
+        for (uint32_t page = run; page < run + size; page += image::kPageSize)
+            Compare(page, image::kPageSize);
+    }
     std::vector<StrayWrite> runs;
     for (const auto& [address, change] : strayBytes) {
         if (change.before == change.after)

@@ -49,6 +49,24 @@ bool Allows(uint32_t protection, bool write) {
     return protection != kPageNoAccess;
 }
 
+// Whether two blocks of bytes are the same, compared a word at a time: under qemu-i386 the C
+// library's memcmp (as it picks for the emulator's processor) took three times as long as this
+// loop, and the stray-write watch compares the whole range for every report and fuzz case. Both
+// blocks are the stand-in's own and in bounds, so the sanitizers' check of every word, which would
+// cost more than the comparison itself, is left out.
+__attribute__((no_sanitize("address", "undefined"))) bool SameWords(const void* a, const void* b,
+                                                                    uint32_t size) {
+    if (size % 4 != 0 || reinterpret_cast<uintptr_t>(a) % 4 != 0 ||
+        reinterpret_cast<uintptr_t>(b) % 4 != 0)
+        return std::memcmp(a, b, size) == 0;
+    const auto* x = static_cast<const uint32_t*>(a);
+    const auto* y = static_cast<const uint32_t*>(b);
+    for (uint32_t i = 0; i < size / 4; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
+
 // Runs a copy directly when the covered pages allow it; otherwise opens them for the copy and
 // puts their protection back afterwards.
 template <class Copy> void WithOpenPages(uint32_t address, uint32_t size, bool write, Copy copy) {
@@ -163,6 +181,15 @@ void WriteBytes(uint32_t address, const void* bytes, uint32_t size) {
 
 void ReadBytes(uint32_t address, void* bytes, uint32_t size) {
     WithOpenPages(address, size, false, [&] { std::memcpy(bytes, At(address), size); });
+}
+
+bool Matches(uint32_t address, const void* bytes, uint32_t size) {
+    if (!mapped || size == 0 || !image::Contains(address, size))
+        return false;
+    for (uint32_t page = PageIndex(address); page <= PageIndex(address + size - 1); ++page)
+        if (!Allows(SystemProtection(page), false))
+            return false;
+    return SameWords(At(address), bytes, size);
 }
 
 } // namespace image

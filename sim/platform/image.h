@@ -36,6 +36,10 @@ void WatchWrites(WriteWatcher watcher);
 // Copies bytes into or out of host memory whatever the pages' protection is.
 void WriteBytes(uint32_t address, const void* bytes, uint32_t size);
 void ReadBytes(uint32_t address, void* bytes, uint32_t size);
+// Whether [address, address + size) holds exactly these bytes and can be read as its pages are,
+// without opening any: the quick comparison before reading bytes out. False also for a page that
+// would have to be opened, or outside the range.
+bool Matches(uint32_t address, const void* bytes, uint32_t size);
 
 // Typed access for records and variables; nothing happens outside the range or before Map.
 template <class T> T Read(uint32_t address) {
