@@ -95,6 +95,7 @@ uint32_t SiteAddress(Site site);
 uint32_t SiteTarget(Site site);
 uint32_t HostSiteTarget(Site site);
 uint8_t ByteAt(uint32_t address);
+std::vector<uint8_t> BytesAt(uint32_t address, uint32_t size); // whatever the pages' protection
 void PokeByte(uint32_t address, uint8_t value); // test helper: write a host byte behind protection
 
 // What the host's own targets return, so that a result can be seen to pass through unchanged.

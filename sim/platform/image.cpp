@@ -248,6 +248,11 @@ bool PageUnmapped(uint32_t address) {
 uint8_t ByteAt(uint32_t address) {
     return image::Read<uint8_t>(address);
 }
+std::vector<uint8_t> BytesAt(uint32_t address, uint32_t size) {
+    std::vector<uint8_t> bytes(size);
+    image::ReadBytes(address, bytes.data(), size);
+    return bytes;
+}
 void PokeByte(uint32_t address, uint8_t value) {
     image::Write<uint8_t>(address, value);
 }

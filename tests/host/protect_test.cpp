@@ -101,6 +101,28 @@ TEST(VirtualProtect, ChangesEveryPageItTouchesAndReportsTheFirst) {
     EXPECT_EQ(sim::PassFrame(), sim::kFrameTargetResult);
 }
 
+// A byte the plug-in writes anywhere in the host range, behind a page's protection as a hook's
+// install does, is a stray write even with the page closed again and nothing of the host's
+// written over it since: at both ends of the range and on either side of where the watch's
+// comparison of the range cuts it (every 16 pages).
+TEST(VirtualProtect, AWriteBehindItIsAStrayWriteAnywhereInTheRange) {
+    constexpr uint32_t kRun = 16 * 0x1000;
+    for (uint32_t address : {sim::kRangeBegin, sim::kRangeBegin + kRun - 1, sim::kRangeBegin + kRun,
+                             0x512345u, sim::kRangeEnd - 1}) {
+        BootOrFail(1);
+        auto* at = reinterpret_cast<volatile uint8_t*>(static_cast<uintptr_t>(address));
+        unsigned long old = 0;
+        ASSERT_NE(VirtualProtect(const_cast<uint8_t*>(at), 1, sim::kPageExecuteReadWrite, &old), 0);
+        const uint8_t before = *at;
+        *at = static_cast<uint8_t>(before ^ 0x81);
+        ASSERT_NE(VirtualProtect(const_cast<uint8_t*>(at), 1, old, &old), 0);
+        const std::vector<sim::StrayWrite> strays = sim::StrayWrites();
+        ASSERT_EQ(strays.size(), 1u) << std::hex << address;
+        EXPECT_EQ(strays[0].address, address);
+        EXPECT_EQ(strays[0].before, std::vector<uint8_t>{before});
+    }
+}
+
 // A scenario refuses chosen calls: the nth from the moment it chose, and those whose bytes hold an
 // address; every other call goes on, and the pages report shows where each page stands.
 TEST(VirtualProtect, RefusesTheChosenCallsOnly) {

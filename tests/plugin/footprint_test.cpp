@@ -24,11 +24,8 @@ struct Placed {
 };
 std::vector<Placed> PlacedBytes(int build) {
     std::vector<Placed> placed;
-    for (const sim::MapEntry& entry : sim::HostMap(build)) {
-        placed.push_back({entry, {}});
-        for (uint32_t i = 0; i < entry.size; ++i)
-            placed.back().bytes.push_back(sim::ByteAt(entry.address + i));
-    }
+    for (const sim::MapEntry& entry : sim::HostMap(build))
+        placed.push_back({entry, sim::BytesAt(entry.address, entry.size)});
     return placed;
 }
 
@@ -64,9 +61,10 @@ TEST(Footprint, LoadingChangesFiveBytesAtEachOfTheThreeSitesAndNothingElse) {
         ASSERT_TRUE(Load());
         std::set<int> sitesChanged;
         for (const Placed& placed : before) {
+            const std::vector<uint8_t> now = sim::BytesAt(placed.entry.address, placed.entry.size);
             for (uint32_t i = 0; i < placed.entry.size; ++i) {
                 const uint32_t address = placed.entry.address + i;
-                if (sim::ByteAt(address) == placed.bytes[i])
+                if (now[i] == placed.bytes[i])
                     continue;
                 EXPECT_NE(SiteHolding(address), -1)
                     << "build " << build << ": " << placed.entry.name << " changed at 0x"
