@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 
@@ -199,21 +200,22 @@ HostValue Null() {
 HostValue Text(const char* text) {
     if (!text)
         return Null();
-    size_t length = 0;
-    while (length < kLongestText && text[length])
-        ++length;
+    // memchr stops at the first terminator, so it reads no further than the loop it replaces.
+    const void* end = std::memchr(text, 0, kLongestText);
     HostValue out;
     out.kind = HostValue::kText;
-    out.text.assign(text, length);
+    out.text.assign(text, end ? static_cast<const char*>(end) - text : kLongestText);
     return out;
 }
 
 std::string DecodeWide(const uint16_t* text) {
-    std::string out;
-    if (!text)
-        return out;
-    for (size_t i = 0; i < kLongestText && text[i]; ++i)
-        out += text[i] <= 0xFF ? static_cast<char>(text[i]) : '?';
+    size_t length = 0;
+    while (text && length < kLongestText && text[length])
+        ++length;
+    std::string out(length, '?');
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] <= 0xFF)
+            out[i] = static_cast<char>(text[i]);
     return out;
 }
 
