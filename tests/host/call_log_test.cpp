@@ -118,6 +118,62 @@ TEST(CallLog, PrintsNumbersTheSameOnBothHosts) {
     }
 }
 
+using PrintText = void (*)(float, float, const uint16_t*);
+
+// A text is read up to its terminator or 4,096 units, whichever comes first, and never further; a
+// 16-bit unit above 0xFF has no byte and is logged as '?'.
+TEST(CallLog, ReadsEachTextToItsEndOrTheBound) {
+    BootOrFail(1);
+    const std::vector<char> unended(4096, 'a'); // no terminator anywhere
+    const struct {
+        const char* text;
+        size_t length; // of text, which need not end in a terminator
+        std::string logged;
+    } kTexts[] = {
+        {"FENWICK", 8, "FENWICK"},
+        {"", 1, ""},
+        {"ab\0cd", 6, "ab"},
+        {unended.data(), unended.size(), std::string(4096, 'a')},
+    };
+    for (const auto& c : kTexts) {
+        const std::vector<char> text(c.text, c.text + c.length); // exactly that long, on the heap
+        sim::ClearCallLog();
+        HostFunction<Compare>(1, 0x642620)(text.data(), "x");
+        const std::vector<sim::HostCall> calls = sim::Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].arguments[0].kind, sim::HostValue::kText);
+        const std::string& logged = calls[0].arguments[0].text; // 4,096 bytes at most: shown cut
+        EXPECT_EQ(logged.size(), c.logged.size()) << c.logged.substr(0, 16);
+        EXPECT_TRUE(logged == c.logged)
+            << logged.substr(0, 16) << " for " << c.logged.substr(0, 16);
+    }
+
+    const struct {
+        std::vector<uint16_t> text;
+        std::string logged;
+    } kWide[] = {
+        {{'A', 'b', 0}, "Ab"},
+        {{0xFF, 0x100, 'z', 0}, "\xFF?z"},
+        {{0x416, 0}, "?"},
+        {{0}, ""},
+        {std::vector<uint16_t>(4096, 'w'), std::string(4096, 'w')},
+    };
+    for (const auto& c : kWide) {
+        sim::ClearCallLog();
+        HostFunction<PrintText>(1, 0x551040)(0, 0, c.text.data());
+        const std::vector<sim::HostCall> calls = sim::Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].arguments[2].kind, sim::HostValue::kWide);
+        const std::string& logged = calls[0].arguments[2].text; // 4,096 bytes at most: shown cut
+        EXPECT_EQ(logged.size(), c.logged.size()) << c.logged.substr(0, 16);
+        EXPECT_TRUE(logged == c.logged)
+            << logged.substr(0, 16) << " for " << c.logged.substr(0, 16);
+    }
+    sim::ClearCallLog();
+    HostFunction<PrintText>(1, 0x551040)(0, 0, nullptr);
+    EXPECT_EQ(sim::CallLog(), std::vector<std::string>{"PrintTextAt(0, 0, null)"});
+}
+
 TEST(CallLog, KeepsTheNewestWindowAndHandsTheOlderOverInOrder) {
     const int build = 3;
     BootOrFail(build);
