@@ -99,8 +99,6 @@ TEST(CallLog, KeepsRoutineArgumentsAndResultAsData) {
     EXPECT_EQ(sim::CallsNamed("SetTextColour"), (std::vector<std::string>{printed[4], printed[5]}));
 }
 
-// A run of any length keeps the newest entries; the rest go to the overflow in the order a trace
-// prints them: every call once, in sequence, and each host event right after the call it followed.
 // Numbers print alike on Linux and Windows, whose C libraries spell a NaN's sign differently.
 TEST(CallLog, PrintsNumbersTheSameOnBothHosts) {
     const struct {
@@ -119,6 +117,17 @@ TEST(CallLog, PrintsNumbersTheSameOnBothHosts) {
 }
 
 using PrintText = void (*)(float, float, const uint16_t*);
+
+// The log holds one call, whose argument at `index` is a text of `kind` reading `expected`; a
+// difference is shown cut, as either may be 4,096 bytes long.
+void ExpectOneCallWithText(size_t index, sim::HostValue::Kind kind, const std::string& expected) {
+    const std::vector<sim::HostCall> calls = sim::Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments[index].kind, kind);
+    const std::string& logged = calls[0].arguments[index].text;
+    EXPECT_EQ(logged.size(), expected.size()) << expected.substr(0, 16);
+    EXPECT_TRUE(logged == expected) << logged.substr(0, 16) << " for " << expected.substr(0, 16);
+}
 
 // A text is read up to its terminator or 4,096 units, whichever comes first, and never further; a
 // 16-bit unit above 0xFF has no byte and is logged as '?'.
@@ -139,13 +148,7 @@ TEST(CallLog, ReadsEachTextToItsEndOrTheBound) {
         const std::vector<char> text(c.text, c.text + c.length); // exactly that long, on the heap
         sim::ClearCallLog();
         HostFunction<Compare>(1, 0x642620)(text.data(), "x");
-        const std::vector<sim::HostCall> calls = sim::Calls();
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].arguments[0].kind, sim::HostValue::kText);
-        const std::string& logged = calls[0].arguments[0].text; // 4,096 bytes at most: shown cut
-        EXPECT_EQ(logged.size(), c.logged.size()) << c.logged.substr(0, 16);
-        EXPECT_TRUE(logged == c.logged)
-            << logged.substr(0, 16) << " for " << c.logged.substr(0, 16);
+        ExpectOneCallWithText(0, sim::HostValue::kText, c.logged);
     }
 
     const struct {
@@ -161,19 +164,15 @@ TEST(CallLog, ReadsEachTextToItsEndOrTheBound) {
     for (const auto& c : kWide) {
         sim::ClearCallLog();
         HostFunction<PrintText>(1, 0x551040)(0, 0, c.text.data());
-        const std::vector<sim::HostCall> calls = sim::Calls();
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].arguments[2].kind, sim::HostValue::kWide);
-        const std::string& logged = calls[0].arguments[2].text; // 4,096 bytes at most: shown cut
-        EXPECT_EQ(logged.size(), c.logged.size()) << c.logged.substr(0, 16);
-        EXPECT_TRUE(logged == c.logged)
-            << logged.substr(0, 16) << " for " << c.logged.substr(0, 16);
+        ExpectOneCallWithText(2, sim::HostValue::kWide, c.logged);
     }
     sim::ClearCallLog();
     HostFunction<PrintText>(1, 0x551040)(0, 0, nullptr);
     EXPECT_EQ(sim::CallLog(), std::vector<std::string>{"PrintTextAt(0, 0, null)"});
 }
 
+// A run of any length keeps the newest entries; the rest go to the overflow in the order a trace
+// prints them: every call once, in sequence, and each host event right after the call it followed.
 TEST(CallLog, KeepsTheNewestWindowAndHandsTheOlderOverInOrder) {
     const int build = 3;
     BootOrFail(build);
